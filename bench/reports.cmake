@@ -1,0 +1,2 @@
+add_executable(bench_reports ${CMAKE_CURRENT_LIST_DIR}/bench_reports.cpp)
+target_link_libraries(bench_reports PRIVATE tv_benchgen tv_reportrender)
