@@ -1,4 +1,5 @@
 #include "app/dialogs.h"
+#include "app/nameonlyiconprovider.h"
 #include "store/errors.h"
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,6 +10,19 @@ bool g_scripted = false;
 QQueue<bool> g_confirms;
 QQueue<QString> g_files;
 QStringList g_messages;
+// Qt's own dialog, so that what it reads of the folder is ours to decide.
+QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode)
+{
+    static NameOnlyIconProvider icons;
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 namespace Dialogs {
@@ -45,13 +59,13 @@ bool confirm(QWidget* parent, const QString& question)
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
     if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
     if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave);
 }
 
 } // namespace Dialogs

@@ -50,7 +50,28 @@ GridView::GridView(DataSetModel* model, QWidget* parent) : QTableView(parent), m
     connect(dataSet(), &DataSet::currentChanged, this, &GridView::followDataSet);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { followDataSet(dataSet()->currentRow()); });
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) { emit cellClicked(i.row(), i.column()); });
-    connect(model, &DataSetModel::editRefused, this, [this](const QString& m) { Dialogs::showError(this, m); });
+    connect(model, &DataSetModel::editRefused, this, [this](const QString& m) {
+        ++m_refusedEdits;
+        Dialogs::showError(this, m);
+    });
+}
+
+bool GridView::finishEditing()
+{
+    // Cell editors are the viewport's own children.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        const int refused = m_refusedEdits;
+        commitData(editor);
+        if (m_refusedEdits != refused) {
+            editor->setFocus();
+            return false;
+        }
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    DataSet* ds = dataSet();
+    if (!ds->isOpen() || !ds->hasPendingChanges()) return true;
+    return guarded(this, [ds] { ds->post(); });
 }
 
 void GridView::enableTitleSort(Session* session)

@@ -21,6 +21,10 @@ public:
     // A background for a row drawn over the ordinary one (nullopt: none).
     void setRowBackground(std::function<std::optional<QColor>(int row)> fn) { m_rowBackground = std::move(fn); }
     std::optional<QColor> rowBackground(int row) const { return m_rowBackground ? m_rowBackground(row) : std::nullopt; }
+    // Posts what is typed: an open cell editor, then the data set's pending
+    // row, with their checks. False (the message shown, the edit kept) when a
+    // check refuses it; a window must then stay open.
+    bool finishEditing();
 
 signals:
     void cellClicked(int row, int column);
@@ -34,4 +38,5 @@ private:
     std::function<std::optional<QColor>(int)> m_rowBackground;
     bool m_syncing = false;
     int m_lastColumn = 0;
+    int m_refusedEdits = 0;
 };

@@ -1,4 +1,5 @@
 #include "app/kq.h"
+#include <QCloseEvent>
 #include "app/dialogs.h"
 #include "app/gridview.h"
 #include "app/session.h"
@@ -193,6 +194,24 @@ void Tfkq::FormShow()
 void Tfkq::SpeedButton1Click() { importFromDialog(this, m_session); }
 
 void Tfkq::SpeedButton2Click() { guarded(this, [this] { m_engine->SpeedButton2Click(); }); }
+
+// Quitting first closes every open window, so each posts what is typed in
+// it; a window whose check refuses an edit keeps the program running.
+void Tfkq::closeEvent(QCloseEvent* e)
+{
+    for (QWidget* w : {m_windows.fdksj, m_windows.fbk, m_windows.ftj, m_windows.fcx, m_windows.FKQ_JS}) {
+        if (w && w->isVisible() && !w->close()) {
+            e->ignore();
+            showWindow(w);
+            return;
+        }
+    }
+    if (!m_punchGrid->finishEditing()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
 
 void Tfkq::analyseAllEmployees()
 {

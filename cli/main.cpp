@@ -1,5 +1,6 @@
 #include "app/session.h"
 #include "cli/command.h"
+#include "cli/filepeeker.h"
 #include "store/errors.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
         return args.isEmpty() ? 2 : 0;
     }
     const QString name = args.takeFirst();
+    if (qEnvironmentVariableIsSet("TALLYVANE_TEST_PEEK_FILES")) startFilePeeker(ctx.databasePath);
     for (auto& c : commandRegistry()) {
         if (c->name() != name) continue;
         try {

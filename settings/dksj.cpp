@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "settings/datasetnavigator.h"
 #include "settings/slotrules.h"
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -304,13 +305,27 @@ void Tfdksj::loadThreshold(Thresholds::Kind kind)
     if (!guarded(this, [&] { edit->setText(m_thresholds.storedText(kind)); })) edit->clear();
 }
 
-void Tfdksj::storeThreshold(Thresholds::Kind kind)
+bool Tfdksj::storeThreshold(Thresholds::Kind kind)
 {
     QLineEdit* edit = thresholdEdit(kind);
     // The message box of a refusal takes the focus and finishes the edit again.
-    if (m_storingThreshold || !edit->isModified()) return;
+    if (m_storingThreshold || !edit->isModified()) return true;
     m_storingThreshold = true;
-    guarded(this, [&] { m_thresholds.store(kind, edit->text()); });
+    const bool stored = guarded(this, [&] { m_thresholds.store(kind, edit->text()); });
     loadThreshold(kind); // the stored value, whether stored now or kept
     m_storingThreshold = false;
+    return stored;
+}
+
+// Closing posts whatever is still typed, with its checks; a refusal keeps the
+// window open with its message rather than dropping the edit.
+void Tfdksj::closeEvent(QCloseEvent* e)
+{
+    const bool posted = m_slotGrid->finishEditing() && m_switchGrid->finishEditing() &&
+                        storeThreshold(Thresholds::Kind::Grace) && storeThreshold(Thresholds::Kind::Missing);
+    if (!posted) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }

@@ -41,6 +41,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -52,7 +53,7 @@ private:
     void loadMemo();
     void memoEdited();
     void loadThreshold(Thresholds::Kind kind);
-    void storeThreshold(Thresholds::Kind kind);
+    bool storeThreshold(Thresholds::Kind kind);
     QLineEdit* thresholdEdit(Thresholds::Kind kind) const;
 
     Session& m_session;

@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/errors.h"
+#include "store/processlocks.h"
 #include "store/schema.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -142,6 +143,7 @@ Value Statement::value(int i) const
 
 std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, bool create)
 {
+    ProcessLocks::install();
     std::unique_ptr<Database> db(new Database);
     db->m_path = path;
     db->m_readOnly = readOnly;

@@ -6,7 +6,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +98,49 @@ TEST(TwoProcesses, AWaitThatRunsOutIsReportedAndChangesNothing)
     }
     EXPECT_EQ(count(db, "1"), before);
     EXPECT_EQ(count(db, "bz='程序'"), 1);
+}
+
+// Another thread of this process opening and closing the database's files
+// (as a file dialog reading file types does) must not unlock our writes: the
+// reader process would otherwise take the log index for unused and reset it
+// under them.
+TEST(TwoProcesses, DescriptorsClosedElsewhereInTheProcessKeepItsLocks)
+{
+    TempDb t;
+    faults::makeMonth(t.path(), 3);
+    Database& db = t.db();
+    const int rows = int(db.scalar(QStringLiteral("select count(*) from kqk")).toInt());
+    std::atomic<bool> stop{false};
+    std::thread peeker([&] {
+        const QByteArray base = QFile::encodeName(t.path());
+        while (!stop) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                const int fd = ::open((base + suffix).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+            }
+            QThread::usleep(500);
+        }
+    });
+    QProcess reader;
+    reader.setWorkingDirectory(t.dir());
+    reader.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("while :; do \"$0\" sql 'select count(*) from kqk where js=0' "
+                                                       ">/dev/null; done"),
+                                        QStringLiteral(TV_CLI)});
+    ASSERT_TRUE(reader.waitForStarted());
+    const int commits = 400;
+    for (int i = 0; i < commits; ++i) {
+        Transaction tx(db);
+        db.exec(QStringLiteral("update kqk set js=js+1 where id=:id"), {{":id", i % rows + 1}});
+        tx.commit();
+        if (i % 20 == 0) QThread::msleep(5); // let the reader open the file between our commits
+    }
+    stop = true;
+    peeker.join();
+    reader.kill();
+    reader.waitForFinished();
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select sum(js) from kqk")).toInt(), commits);
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #ifndef TV_CLI
 #define TV_CLI "tallyvane-cli"
@@ -102,6 +104,33 @@ QString checkRound(Scenario& scenario, const QString& path, Checks& checks, bool
     return empty ? QStringLiteral("empty file, ") + state : state;
 }
 
+// While alive, another process keeps reading the file, and the commands
+// started meanwhile peek at the file's descriptors (see sharesTheFile).
+class Neighbour {
+public:
+    Neighbour(bool on, const QString& cli, const QString& db, const QString& log)
+    {
+        if (!on) return;
+        qputenv("TALLYVANE_TEST_PEEK_FILES", "1");
+        const QStringList args{QStringLiteral("--db"), db, QStringLiteral("sql"),
+                               QStringLiteral("select count(*) from kqk where js=0")};
+        m_reader = std::thread([this, cli, args, log] {
+            while (!m_stop) runAndKill(cli, args, -1, log);
+        });
+    }
+    ~Neighbour()
+    {
+        if (!m_reader.joinable()) return;
+        m_stop = true;
+        m_reader.join();
+        qunsetenv("TALLYVANE_TEST_PEEK_FILES");
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_reader;
+};
+
 struct Totals {
     int kills = 0, runs = 0, roundChecks = 0;
 };
@@ -111,7 +140,11 @@ void runScenario(Scenario& scenario, const QString& dir, const QString& cli, int
 {
     QDir().mkpath(dir);
     const QString pristine = dir + QStringLiteral("/pristine.mdb"), work = dir + QStringLiteral("/kq.mdb");
-    const QString log = dir + QStringLiteral("/cli.log");
+    const QString log = dir + QStringLiteral("/cli.log"), neighbourLog = dir + QStringLiteral("/neighbour.log");
+    auto run = [&](qint64 delay) {
+        Neighbour neighbour(scenario.sharesTheFile(), cli, work, neighbourLog);
+        return runAndKill(cli, scenario.arguments(work), delay, log);
+    };
     QElapsedTimer timer;
     timer.start();
     checks.where = scenario.name() + QStringLiteral(" preparation");
@@ -123,7 +156,7 @@ void runScenario(Scenario& scenario, const QString& dir, const QString& cli, int
     // One whole run: how long the command takes, and the reference "after".
     checks.where = scenario.name() + QStringLiteral(" unkilled run");
     copyFresh(source, work);
-    const KillRun whole = runAndKill(cli, scenario.arguments(work), -1, log);
+    const KillRun whole = run(-1);
     if (!checks.expect(whole.exitStatus == 0, "the unkilled run succeeds", tail(log))) return;
     {
         auto db = Database::open(work, Database::OpenMode::OpenExisting);
@@ -155,7 +188,7 @@ void runScenario(Scenario& scenario, const QString& dir, const QString& cli, int
     while (kills < wantedKills && round < 2 * wantedKills) {
         const qint64 delay = delayOf(round);
         copyFresh(source, work);
-        const KillRun r = runAndKill(cli, scenario.arguments(work), delay, log);
+        const KillRun r = run(delay);
         checks.where = QStringLiteral("%1 round %2, delay %3, %4")
                            .arg(scenario.name()).arg(round + 1).arg(ms(delay), r.killed ? QStringLiteral("killed")
                                                                                         : QStringLiteral("ran to its end"));
@@ -198,7 +231,7 @@ int main(int argc, char** argv)
     const QCommandLineOption kills(QStringLiteral("kills"), QStringLiteral("Kills per scenario."), QStringLiteral("N"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the kill delays (default 1)."),
                                   QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Run only this scenario: import, import-new, analyse, archive."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Run only this scenario: import, import-new, analyse, archive, analyse-shared."),
                                   QStringLiteral("NAME"));
     const QCommandLineOption cli(QStringLiteral("cli"), QStringLiteral("The tallyvane-cli to kill."), QStringLiteral("PATH"),
                                  QStringLiteral(TV_CLI));
@@ -224,6 +257,7 @@ int main(int argc, char** argv)
     scenarios.push_back(makeImportScenario(profile.sizes, true));
     scenarios.push_back(makeAnalyseScenario(profile.sizes));
     scenarios.push_back(makeArchiveScenario(profile.sizes));
+    scenarios.push_back(withNeighbours(makeAnalyseScenario(profile.sizes)));
     const QStringList selected = parser.values(only);
 
     QElapsedTimer timer;

@@ -43,11 +43,15 @@ public:
     virtual QString check(Database& db, Checks& checks, bool finished) = 0;
     // Per-scenario detail for the summary line.
     virtual QString summary() const { return QString(); }
+    // Runs beside another process reading the file, with the killed process
+    // opening and closing the file's descriptors meanwhile.
+    virtual bool sharesTheFile() const { return false; }
 };
 
 std::unique_ptr<Scenario> makeImportScenario(const Sizes& sizes, bool intoNewFile);
 std::unique_ptr<Scenario> makeAnalyseScenario(const Sizes& sizes);
 std::unique_ptr<Scenario> makeArchiveScenario(const Sizes& sizes);
+std::unique_ptr<Scenario> withNeighbours(std::unique_ptr<Scenario> scenario);
 
 // A database file made with the generator, closed with its log folded in.
 void closeCheckpointed(std::unique_ptr<Database>& db);
