@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 #include "store/errors.h"
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -8,6 +9,7 @@ namespace {
 bool g_scripted = false;
 QQueue<bool> g_confirms;
 QQueue<QString> g_files;
+QQueue<int> g_choices;
 QStringList g_messages;
 } // namespace
 
@@ -17,6 +19,7 @@ void setScripted(bool on) { g_scripted = on; }
 bool isScripted() { return g_scripted; }
 void queueConfirm(bool answer) { g_confirms.enqueue(answer); }
 void queueFileName(const QString& path) { g_files.enqueue(path); }
+void queueChoice(int index) { g_choices.enqueue(index); }
 QStringList recordedMessages() { return g_messages; }
 void clearRecorded() { g_messages.clear(); }
 
@@ -52,6 +55,18 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
 {
     if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items)
+{
+    if (g_scripted) {
+        g_messages << (QStringList{prompt} + items).join(u'\n');
+        const int index = g_choices.isEmpty() ? -1 : g_choices.dequeue();
+        return index >= 0 && index < items.size() ? index : -1;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, caption, prompt, items, 0, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
 }
 
 } // namespace Dialogs
