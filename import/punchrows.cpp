@@ -29,7 +29,12 @@ QString cellText(const SheetCell& c)
 
 QString describe(const SheetCell& c)
 {
-    return c.kind == SheetCell::Kind::Number ? Value(c.number).toStorageText() : c.text;
+    switch (c.kind) {
+    case SheetCell::Kind::Number: return Value(c.number).toStorageText();
+    // As the clerk sees it, not the fraction of a day an .xlsx stores.
+    case SheetCell::Kind::Time: return c.dateTime.toIso().right(8);
+    default: return c.text;
+    }
 }
 
 bool isBlank(const SheetCell& c) { return c.isEmpty() || (c.kind == SheetCell::Kind::Text && c.text.trimmed().isEmpty()); }
