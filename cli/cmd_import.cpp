@@ -28,8 +28,9 @@ public:
         try {
             SpreadsheetImport::run(session, file, sheet);
         } catch (const SheetChoiceNeeded& e) {
-            throw CommandRefused(e.message() + QStringLiteral("。请用 --sheet 工作表名 指定要导入的工作表，例如 --sheet \"%1\"")
-                                                   .arg(e.sheets().front().name));
+            QString hint = QStringLiteral("。请用 --sheet 工作表名 指定要导入的工作表");
+            if (!e.sheets().empty()) hint += QStringLiteral("，例如 --sheet \"%1\"").arg(e.sheets().front().name);
+            throw CommandRefused(e.message() + hint);
         }
         return 0;
     }
