@@ -3,7 +3,7 @@
 add_library(tv_import STATIC
   sheetdata.h sheetreader.h sheetreader.cpp
   xlsprocess.cpp xlsxreader.cpp csvreader.cpp
-  punchtitles.h punchtitles.cpp
+  punchlayout.h punchlayout.cpp
   punchtimes.h punchtimes.cpp
   punchrows.h punchrows.cpp
   punchdating.h punchdating.cpp

@@ -1,6 +1,6 @@
 #include "import/punchrows.h"
 #include "import/punchtimes.h"
-#include "import/punchtitles.h"
+#include "import/punchlayout.h"
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
 #include "store/errors.h"

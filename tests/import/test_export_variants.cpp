@@ -126,13 +126,13 @@ TEST_F(ExportVariantsTest, SeveralSheetsNoneNamedLikeTheFileLeaveTheChoiceToTheU
 // Each word a column may be titled with, blanks around it, columns in another order.
 TEST_F(ExportVariantsTest, EachTitleWordReadsItsColumn)
 {
-    const QStringList spec = {"部门", "姓名", "登记号码", "日期时间"};
+    const QStringList own = {"部门", "姓名", "登记号码", "日期时间"};
     const QStringList words[4] = {{"部门名称"}, {"名字", "员工姓名"}, {"工号", "考勤号码", "人员编号", "员工编号", "编号"},
                                   {"打卡时间", "签到时间", "刷卡时间"}};
     for (int k = 0; k < 4; ++k) {
         for (const QString& word : words[k]) {
             SCOPED_TRACE(word.toStdString());
-            QStringList t = spec;
+            QStringList t = own;
             t[k] = QStringLiteral(" %1\u3000").arg(word);
             SheetData sheet;
             sheet.sheetName = "s";
@@ -159,7 +159,7 @@ TEST_F(ExportVariantsTest, OtherTitleWordsInEveryFormat)
     }
 }
 
-// Where a file has both, the column under the spec's own title is read.
+// Where a file has both, the column's own title is read, not the other word.
 TEST_F(ExportVariantsTest, TheOwnTitleWinsOverAnotherWord)
 {
     const B::Row both = textRow({"工号", "名字", "部门名称", "打卡时间", "登记号码", "姓名", "部门", "日期时间", "编号"});

@@ -1,4 +1,4 @@
-#include "import/punchtitles.h"
+#include "import/punchlayout.h"
 #include "store/value.h"
 #include <iterator>
 

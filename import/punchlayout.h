@@ -22,7 +22,7 @@ struct PunchLayout {
     // The title a row without a punch time lacks: "日期时间", "打卡时间", "时间"...
     const QString& punchTimeTitle() const { return joinsDateAndTime() ? timeTitle : title[PunchTime]; }
 
-    // The spec-given title wins over other words where a row holds both.
+    // A column's own title wins over its other words where a row holds both.
     static PunchLayout find(const std::vector<SheetCell>& titles);
     // The missing columns with the words each accepts: “部门”（或“部门名称”）、…
     QStringList missingColumns() const;
