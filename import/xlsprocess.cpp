@@ -1,5 +1,6 @@
 // Runs the .xls reading in tallyvane-xls-reader and takes the sheet back
 // through a pipe.
+#include "import/sheetchoiceneeded.h"
 #include "import/sheetreader.h"
 #include "import/sheetstream.h"
 #include "store/errors.h"
@@ -78,7 +79,8 @@ SheetData readXls(const QString& path, const SheetChoice& choice)
     const bool exited = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
     const auto decoded = exited ? SheetStream::decode(run.out) : std::nullopt;
     if (!decoded) fail(path, QStringLiteral("文件已损坏，无法读取（Excel 97-2003 工作簿的内容不完整或有误）"));
-    if (decoded->choiceNeeded) throw *decoded->choiceNeeded;
+    // Named by our path, not as the reader process decoded its argument.
+    if (const auto& c = decoded->choiceNeeded) throw SheetChoiceNeeded(path, c->wanted(), c->sheets());
     if (!decoded->sheet) throw CommandRefused(decoded->refusal);
     return std::move(*decoded->sheet);
 }
