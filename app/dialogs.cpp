@@ -2,6 +2,7 @@
 #include "app/nameonlyiconprovider.h"
 #include "store/errors.h"
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -9,6 +10,7 @@ namespace {
 bool g_scripted = false;
 QQueue<bool> g_confirms;
 QQueue<QString> g_files;
+QQueue<int> g_choices;
 QStringList g_messages;
 // Qt's own dialog, so that what it reads of the folder is ours to decide.
 QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode)
@@ -31,6 +33,7 @@ void setScripted(bool on) { g_scripted = on; }
 bool isScripted() { return g_scripted; }
 void queueConfirm(bool answer) { g_confirms.enqueue(answer); }
 void queueFileName(const QString& path) { g_files.enqueue(path); }
+void queueChoice(int index) { g_choices.enqueue(index); }
 QStringList recordedMessages() { return g_messages; }
 void clearRecorded() { g_messages.clear(); }
 
@@ -66,6 +69,18 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
 {
     if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave);
+}
+
+int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items)
+{
+    if (g_scripted) {
+        g_messages << (QStringList{prompt} + items).join(u'\n');
+        const int index = g_choices.isEmpty() ? -1 : g_choices.dequeue();
+        return index >= 0 && index < items.size() ? index : -1;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, caption, prompt, items, 0, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
 }
 
 } // namespace Dialogs

@@ -14,13 +14,17 @@ void showInfo(QWidget* parent, const QString& message);
 bool confirm(QWidget* parent, const QString& question); // Yes / No
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter);
+// One of a list of items: the index chosen, -1 for Cancel.
+int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items);
 
 // Test seam: while scripted, messages are recorded instead of shown, and the
-// queued answers are used in order (confirm: true; file dialogs: cancel when empty).
+// queued answers are used in order (confirm: true; file dialogs and choices:
+// cancel when empty). A choice is recorded as its prompt and items, one a line.
 void setScripted(bool on);
 bool isScripted();
 void queueConfirm(bool answer);
 void queueFileName(const QString& path);
+void queueChoice(int index); // -1: Cancel
 QStringList recordedMessages();
 void clearRecorded();
 

@@ -96,7 +96,7 @@ void mergedCells(Bytes& out, const std::vector<Biff8Writer::Range>& ranges)
 void cellRecord(Bytes& sheet, unsigned r, unsigned c, const Biff8Writer::Cell& cell, const QHash<QString, quint32>& strings)
 {
     using K = Biff8Writer::Cell::Kind;
-    const unsigned xf = cell.kind == K::DateTime || cell.asDateTime ? 16 : 15;
+    const unsigned xf = cell.kind == K::DateTime || cell.asDateTime ? 16 : cell.kind == K::Date ? 17 : cell.kind == K::Time ? 18 : 15;
     if (cell.kind == K::Text)
         record(sheet, 0x00FD, [&](Bytes& b) { b.u16(r); b.u16(c); b.u16(15); b.u32(strings.value(cell.text)); });
     else if (cell.kind == K::Formula)
@@ -106,25 +106,46 @@ void cellRecord(Bytes& sheet, unsigned r, unsigned c, const Biff8Writer::Cell& c
     else if (cell.kind != K::Empty)
         record(sheet, 0x0203, [&](Bytes& b) {
             b.u16(r); b.u16(c); b.u16(xf);
-            b.f64(cell.kind == K::DateTime ? Biff8Writer::serialOf(cell.dateTime) : cell.number);
+            b.f64(cell.kind == K::Number ? cell.number : Biff8Writer::serialOf(cell.dateTime));
         });
 }
 
-QByteArray workbookStream(const QString& sheetName, const std::vector<Biff8Writer::Row>& rows,
-                          const Biff8Writer::Options& options)
+QByteArray sheetStream(const std::vector<Biff8Writer::Row>& rows, const std::vector<Biff8Writer::Range>& merged,
+                       const QHash<QString, quint32>& strings)
+{
+    Bytes sheet;
+    bof(sheet, 0x0010);
+    quint16 cols = 0;
+    for (const auto& r : rows) cols = std::max<quint16>(cols, quint16(r.size()));
+    record(sheet, 0x0200, [&](Bytes& b) { b.u32(0); b.u32(quint32(rows.size())); b.u16(0); b.u16(cols); b.u16(0); });
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            cellRecord(sheet, unsigned(r), unsigned(c), rows[r][c], strings);
+    mergedCells(sheet, merged);
+    record(sheet, 0x000A, QByteArray());
+    return sheet.data();
+}
+
+void dateFormat(Bytes& globals, unsigned id, const QString& f)
+{
+    record(globals, 0x041E, [&](Bytes& b) { b.u16(id); b.u16(unsigned(f.size())); b.u8(1); b.utf16(f); });
+}
+
+QByteArray workbookStream(const std::vector<Biff8Writer::Sheet>& sheets, const Biff8Writer::Options& options)
 {
     QStringList strings;
     QHash<QString, quint32> index;
     quint32 total = 0;
-    for (const auto& row : rows)
-        for (const auto& c : row)
-            if (c.kind == Biff8Writer::Cell::Kind::Text) {
-                ++total;
-                if (!index.contains(c.text)) {
-                    index.insert(c.text, quint32(strings.size()));
-                    strings << c.text;
+    for (const auto& s : sheets)
+        for (const auto& row : s.rows)
+            for (const auto& c : row)
+                if (c.kind == Biff8Writer::Cell::Kind::Text) {
+                    ++total;
+                    if (!index.contains(c.text)) {
+                        index.insert(c.text, quint32(strings.size()));
+                        strings << c.text;
+                    }
                 }
-            }
 
     Bytes globals;
     bof(globals, 0x0005);
@@ -136,38 +157,32 @@ QByteArray workbookStream(const QString& sheetName, const std::vector<Biff8Write
             b.u16(200); b.u16(0); b.u16(0x7FFF); b.u16(400); b.u16(0); b.u8(0); b.u8(0); b.u8(0); b.u8(0);
             b.u8(5); b.u8(1); b.utf16(QStringLiteral("Arial"));
         });
-    record(globals, 0x041E, [](Bytes& b) { // FORMAT 164
-        const QString f = QStringLiteral("yyyy-mm-dd hh:mm:ss");
-        b.u16(164); b.u16(unsigned(f.size())); b.u8(1); b.utf16(f);
-    });
-    // Sixteen style XFs, the default cell XF (15) and the date-time cell XF (16).
-    for (int i = 0; i < 17; ++i)
+    dateFormat(globals, 164, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    dateFormat(globals, 165, QStringLiteral("yyyy-mm-dd"));
+    dateFormat(globals, 166, QStringLiteral("hh:mm:ss"));
+    // Sixteen style XFs, the default cell XF (15), and the cell XFs for
+    // date-time (16), date (17) and time (18).
+    for (int i = 0; i < 19; ++i)
         record(globals, 0x00E0, [&](Bytes& b) {
-            b.u16(0); b.u16(i == 16 ? 164 : 0); b.u16(i < 15 ? 0xFFF5 : 0x0001); b.u16(0x20);
+            b.u16(0); b.u16(i >= 16 ? 164 + (i - 16) : 0); b.u16(i < 15 ? 0xFFF5 : 0x0001); b.u16(0x20);
             b.u16(0); b.u32(0); b.u32(0); b.u16(0x20C0);
         });
-    const int boundSheetAt = globals.size();
-    record(globals, 0x0085, [&](Bytes& b) {
-        b.u32(0); b.u16(0); b.u8(unsigned(sheetName.size())); b.u8(1); b.utf16(sheetName);
-    });
+    std::vector<int> boundSheetAt;
+    for (const auto& s : sheets) {
+        boundSheetAt.push_back(globals.size());
+        record(globals, 0x0085, [&](Bytes& b) {
+            b.u32(0); b.u16(0); b.u8(unsigned(s.name.size())); b.u8(1); b.utf16(s.name);
+        });
+    }
     sst(globals, strings, total);
     record(globals, 0x000A, QByteArray());
 
-    Bytes sheet;
-    bof(sheet, 0x0010);
-    quint16 cols = 0;
-    for (const auto& r : rows) cols = std::max<quint16>(cols, quint16(r.size()));
-    record(sheet, 0x0200, [&](Bytes& b) { b.u32(0); b.u32(quint32(rows.size())); b.u16(0); b.u16(cols); b.u16(0); });
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < rows[r].size(); ++c)
-            cellRecord(sheet, unsigned(r), unsigned(c), rows[r][c], index);
-    mergedCells(sheet, options.merged);
-    record(sheet, 0x000A, QByteArray());
-
     QByteArray stream = globals.data();
-    const quint32 sheetAt = quint32(stream.size());
-    for (int i = 0; i < 4; ++i) stream[boundSheetAt + 4 + i] = char((sheetAt >> (8 * i)) & 0xFF);
-    stream.append(sheet.data());
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const quint32 sheetAt = quint32(stream.size());
+        for (int k = 0; k < 4; ++k) stream[boundSheetAt[i] + 4 + k] = char((sheetAt >> (8 * k)) & 0xFF);
+        stream.append(sheetStream(sheets[i].rows, i == 0 ? options.merged : std::vector<Biff8Writer::Range>(), index));
+    }
     return stream;
 }
 
@@ -260,9 +275,17 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void Biff8Writer::write(const QString& path, const QString& sheetName, const std::vector<Row>& rows,
                         const Options& options)
 {
-    if (rows.size() > 65536) throw std::runtime_error("more rows than an .xls sheet holds");
-    writeFile(path, compoundFile({{QStringLiteral("Workbook"), workbookStream(sheetName, rows, options)}}));
+    write(path, {{sheetName, rows}}, options);
 }
+
+void Biff8Writer::write(const QString& path, const std::vector<Sheet>& sheets, const Options& options)
+{
+    for (const Sheet& s : sheets)
+        if (s.rows.size() > 65536) throw std::runtime_error("more rows than an .xls sheet holds");
+    writeFile(path, compoundFile({{QStringLiteral("Workbook"), workbookStream(sheets, options)}}));
+}
+
+void Biff8Writer::write(const QString& path, const std::vector<Sheet>& sheets) { write(path, sheets, Options()); }
 
 void Biff8Writer::write(const QString& path, const QString& sheetName, const std::vector<Row>& rows)
 {

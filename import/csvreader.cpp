@@ -85,8 +85,11 @@ void splitRecords(const QString& text, QChar sep, const std::function<void(int, 
 
 namespace SheetReader {
 
-SheetData readCsv(const QString& path, const QString& sheetName)
+SheetData readCsv(const QString& path, const SheetChoice& choice)
 {
+    // One sheet, named like the file.
+    const QString sheetName = expectedSheetName(path);
+    pickSheet(path, {sheetName}, choice);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("无法打开文件（%1）").arg(f.errorString()));
     const QByteArray bytes = f.readAll();

@@ -1,4 +1,6 @@
 #include "import/punchrows.h"
+#include "import/punchtimes.h"
+#include "import/punchlayout.h"
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -9,19 +11,15 @@
 
 namespace PunchColumns {
 
-const char* const Titles[4] = {"部门", "姓名", "登记号码", "日期时间"};
-
 namespace {
-
-// Serial numbers from 1900-01-01 to 9999-12-31.
-constexpr double FirstSerial = 1, LastSerial = 2958466;
 
 QString cellText(const SheetCell& c)
 {
     switch (c.kind) {
     case SheetCell::Kind::Empty:
     case SheetCell::Kind::Unresolved: return QString(QLatin1String(""));
-    case SheetCell::Kind::Text: return c.text;
+    case SheetCell::Kind::Text:
+    case SheetCell::Kind::Time: return c.text;
     // 213 stored as a number is the number "213", never "213.0".
     case SheetCell::Kind::Number: return Value(c.number).toStorageText();
     case SheetCell::Kind::DateTime: return DateTexts::formatDateTime(c.dateTime);
@@ -31,48 +29,112 @@ QString cellText(const SheetCell& c)
 
 QString describe(const SheetCell& c)
 {
-    return c.kind == SheetCell::Kind::Number ? Value(c.number).toStorageText() : c.text;
+    switch (c.kind) {
+    case SheetCell::Kind::Number: return Value(c.number).toStorageText();
+    // As the clerk sees it, not the fraction of a day an .xlsx stores.
+    case SheetCell::Kind::Time: return c.dateTime.toIso().right(8);
+    default: return c.text;
+    }
 }
 
-// How many of the four titles the row holds; col[k] is the column of Titles[k] or -1.
-int findTitles(const std::vector<SheetCell>& cells, int col[4])
-{
-    int found = 0;
-    for (int k = 0; k < 4; ++k) col[k] = -1;
-    for (int i = 0; i < int(cells.size()); ++i) {
-        const QString title = cellText(cells[i]).trimmed();
-        for (int k = 0; k < 4; ++k)
-            if (col[k] < 0 && title == QString::fromUtf8(Titles[k])) {
-                col[k] = i;
-                ++found;
-            }
-    }
-    return found;
-}
+bool isBlank(const SheetCell& c) { return c.isEmpty() || (c.kind == SheetCell::Kind::Text && c.text.trimmed().isEmpty()); }
 
 // The title row: the first row, or, when a heading (often merged across the
 // columns) stands above it, the first of the next rows holding all four
-// titles. Returns the index of the first data row in sheet.rows.
-size_t locateTitles(const SheetData& sheet, const QString& path, int col[4])
+// columns. Sets firstData to the index of the first data row in sheet.rows.
+PunchLayout locateTitles(const SheetData& sheet, const QString& path, size_t& firstData)
 {
     constexpr size_t HeadingRows = 10;
-    if (findTitles(sheet.titles, col) == 4) return 0;
-    for (size_t i = 0; i < sheet.rows.size() && i < HeadingRows; ++i)
-        if (findTitles(sheet.rows[i].cells, col) == 4) return i + 1;
-    findTitles(sheet.titles, col);
-    QStringList missing;
-    for (int k = 0; k < 4; ++k)
-        if (col[k] < 0) missing << QStringLiteral("“%1”").arg(QString::fromUtf8(Titles[k]));
-    SheetReader::fail(path, QStringLiteral("工作表“%1”的第一行缺少列 %2").arg(sheet.sheetName, missing.join(QStringLiteral("、"))));
+    const PunchLayout first = PunchLayout::find(sheet.titles);
+    firstData = 0;
+    if (first.complete()) return first;
+    for (size_t i = 0; i < sheet.rows.size() && i < HeadingRows; ++i) {
+        const PunchLayout below = PunchLayout::find(sheet.rows[i].cells);
+        if (below.complete()) {
+            firstData = i + 1;
+            return below;
+        }
+    }
+    SheetReader::fail(path, QStringLiteral("工作表“%1”的第一行缺少列 %2")
+                                .arg(sheet.sheetName, first.missingColumns().join(QStringLiteral("、"))));
 }
 
-[[noreturn]] void refuseCell(const SheetData& sheet, const QString& path, int row, int k, const QString& what)
-{
-    throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行的“%4”是%5")
-                              .arg(QDir::toNativeSeparators(path), sheet.sheetName)
-                              .arg(row)
-                              .arg(QString::fromUtf8(Titles[k]), what));
-}
+class RowReader {
+public:
+    RowReader(const SheetData& sheet, const QString& path, const PunchLayout& layout)
+        : m_sheet(sheet), m_path(path), m_layout(layout) {}
+
+    // False for a row without a punch time.
+    bool read(const SheetRow& row, ImportedPunch& p) const
+    {
+        for (int k = 0; k < PunchLayout::ColumnCount; ++k) refuseUnresolved(row, m_layout.column[k], m_layout.title[k]);
+        if (m_layout.joinsDateAndTime()) refuseUnresolved(row, m_layout.timeColumn, m_layout.timeTitle);
+        const SheetCell& time = cell(row, m_layout.joinsDateAndTime() ? m_layout.timeColumn : m_layout.column[PunchLayout::PunchTime]);
+        if (isBlank(time)) return false;
+        p = {cellText(cell(row, m_layout.column[PunchLayout::Dept])), cellText(cell(row, m_layout.column[PunchLayout::Name])),
+             cellText(cell(row, m_layout.column[PunchLayout::Number])), {}};
+        p.dksj = m_layout.joinsDateAndTime() ? joined(row, time) : whole(row, time);
+        return true;
+    }
+
+private:
+    const SheetCell& cell(const SheetRow& row, int column) const
+    {
+        static const SheetCell none;
+        return column < int(row.cells.size()) ? row.cells[column] : none;
+    }
+
+    void refuseUnresolved(const SheetRow& row, int column, const QString& title) const
+    {
+        const SheetCell& c = cell(row, column);
+        if (c.kind == SheetCell::Kind::Unresolved)
+            throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行的“%4”是%5")
+                                      .arg(QDir::toNativeSeparators(m_path), m_sheet.sheetName)
+                                      .arg(row.number)
+                                      .arg(title, c.text));
+    }
+
+    [[noreturn]] void refuseValue(const SheetRow& row, const QString& title, const QString& value, const QString& wanted) const
+    {
+        throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行的“%4”“%5”不是有效的%6")
+                                  .arg(QDir::toNativeSeparators(m_path), m_sheet.sheetName)
+                                  .arg(row.number)
+                                  .arg(title, value, wanted));
+    }
+
+    DateTime whole(const SheetRow& row, const SheetCell& time) const
+    {
+        DateTime out;
+        bool ok = true;
+        if (time.kind == SheetCell::Kind::DateTime) out = time.dateTime;
+        else if (time.kind == SheetCell::Kind::Number) {
+            ok = isSerialDate(time.number);
+            if (ok) out = serialToDateTime(time.number, m_sheet.date1904);
+        } else ok = parsePunchTime(time.text, out);
+        if (!ok) refuseValue(row, m_layout.title[PunchLayout::PunchTime], describe(time), QStringLiteral("日期时间"));
+        return out;
+    }
+
+    DateTime joined(const SheetRow& row, const SheetCell& time) const
+    {
+        const QString& dateTitle = m_layout.title[PunchLayout::PunchTime];
+        const SheetCell& date = cell(row, m_layout.column[PunchLayout::PunchTime]);
+        if (isBlank(date))
+            throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行有“%4”而“%5”为空")
+                                      .arg(QDir::toNativeSeparators(m_path), m_sheet.sheetName)
+                                      .arg(row.number)
+                                      .arg(m_layout.timeTitle, dateTitle));
+        DateTime day;
+        if (!PunchTimes::dateOf(date, m_sheet.date1904, day)) refuseValue(row, dateTitle, describe(date), QStringLiteral("日期"));
+        qint64 second = 0;
+        if (!PunchTimes::timeOfDayOf(time, second)) refuseValue(row, m_layout.timeTitle, describe(time), QStringLiteral("时间"));
+        return day.addSeconds(second);
+    }
+
+    const SheetData& m_sheet;
+    const QString& m_path;
+    const PunchLayout& m_layout;
+};
 
 } // namespace
 
@@ -93,37 +155,16 @@ bool parsePunchTime(const QString& text, DateTime& out)
 
 PunchRows read(const SheetData& sheet, const QString& path)
 {
-    int col[4];
-    const size_t firstData = locateTitles(sheet, path, col);
-
-    static const SheetCell none;
+    size_t firstData = 0;
+    const PunchLayout layout = locateTitles(sheet, path, firstData);
+    const RowReader reader(sheet, path, layout);
     PunchRows out;
+    out.punchTimeTitle = layout.punchTimeTitle();
     out.punches.reserve(sheet.rows.size() - firstData);
     for (size_t r = firstData; r < sheet.rows.size(); ++r) {
-        const SheetRow& row = sheet.rows[r];
-        const auto cell = [&](int k) -> const SheetCell& {
-            return col[k] < int(row.cells.size()) ? row.cells[col[k]] : none;
-        };
-        for (int k = 0; k < 4; ++k)
-            if (cell(k).kind == SheetCell::Kind::Unresolved) refuseCell(sheet, path, row.number, k, cell(k).text);
-        const SheetCell& time = cell(3);
-        if (time.isEmpty() || (time.kind == SheetCell::Kind::Text && time.text.trimmed().isEmpty())) {
-            ++out.skippedWithoutTime;
-            continue;
-        }
-        ImportedPunch p{cellText(cell(0)), cellText(cell(1)), cellText(cell(2)), {}};
-        bool ok = true;
-        if (time.kind == SheetCell::Kind::DateTime) p.dksj = time.dateTime;
-        else if (time.kind == SheetCell::Kind::Number) {
-            ok = time.number >= FirstSerial && time.number < LastSerial;
-            if (ok) p.dksj = serialToDateTime(time.number, sheet.date1904);
-        } else ok = parsePunchTime(time.text, p.dksj);
-        if (!ok)
-            throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行的“日期时间”“%4”不是有效的日期时间")
-                                      .arg(QDir::toNativeSeparators(path), sheet.sheetName)
-                                      .arg(row.number)
-                                      .arg(describe(time)));
-        out.punches.push_back(std::move(p));
+        ImportedPunch p;
+        if (reader.read(sheet.rows[r], p)) out.punches.push_back(std::move(p));
+        else ++out.skippedWithoutTime;
     }
     return out;
 }

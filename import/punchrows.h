@@ -11,15 +11,14 @@ struct ImportedPunch {
 
 struct PunchRows {
     std::vector<ImportedPunch> punches;
-    int skippedWithoutTime = 0; // rows whose "日期时间" is empty
+    int skippedWithoutTime = 0; // rows whose punch time is empty
+    QString punchTimeTitle;     // the title of that column: "日期时间", "时间"...
 };
 
 namespace PunchColumns {
 
-// The four titles, in the order of bm, xm, ygbh, dksj.
-extern const char* const Titles[4];
-
-// Finds the four columns by title and converts every data row. Throws
+// Finds the four columns by title (PunchLayout) and converts every data row,
+// joining the date and the time where they stand in two columns. Throws
 // CommandRefused for a missing column, ConversionError for a punch time that
 // is no date-time; both name the file, the sheet and the column or row.
 PunchRows read(const SheetData& sheet, const QString& path);

@@ -9,16 +9,22 @@
 struct SheetCell {
     // Unresolved: a value the file does not hold (a formula without its
     // result, an error value); text says what the cell is, after "是".
-    enum class Kind { Empty, Number, Text, DateTime, Unresolved };
+    // Time: a cell formatted as a time of day alone; text is what the reader
+    // found before it knew the time (what every column but a time column reads).
+    enum class Kind { Empty, Number, Text, DateTime, Unresolved, Time };
     Kind kind = Kind::Empty;
     double number = 0;  // Number
-    QString text;       // Text, Unresolved
-    DateTime dateTime;  // DateTime: a cell formatted as a date
+    QString text;       // Text, Unresolved, Time
+    DateTime dateTime;  // DateTime: a cell formatted as a date; Time: seconds since midnight
 
     static SheetCell ofNumber(double v) { SheetCell c; c.kind = Kind::Number; c.number = v; return c; }
     static SheetCell ofText(const QString& t) { SheetCell c; c.kind = Kind::Text; c.text = t; return c; }
     static SheetCell ofDateTime(DateTime d) { SheetCell c; c.kind = Kind::DateTime; c.dateTime = d; return c; }
     static SheetCell ofUnresolved(const QString& what) { SheetCell c; c.kind = Kind::Unresolved; c.text = what; return c; }
+    static SheetCell ofTime(qint64 secondOfDay, const QString& asFound)
+    {
+        SheetCell c; c.kind = Kind::Time; c.dateTime = DateTime::fromSeconds(secondOfDay); c.text = asFound; return c;
+    }
     bool isEmpty() const { return kind == Kind::Empty || (kind == Kind::Text && text.isEmpty()); }
 };
 
@@ -35,6 +41,10 @@ struct SheetData {
     // Serial numbers count days from 1904-01-01 instead of 1899-12-30.
     bool date1904 = false;
 };
+
+// Serial numbers from 1900-01-01 to 9999-12-31: what a number standing for a
+// date may be.
+inline bool isSerialDate(double serial) { return serial >= 1 && serial < 2958466; }
 
 // An Excel serial day number as a date-time, rounded to the whole second so
 // that 07:52:11 stays 07:52:11 whatever the binary fraction.

@@ -1,25 +1,34 @@
 #pragma once
+#include "import/sheetchoice.h"
 #include "import/sheetdata.h"
 #include <QString>
+#include <QStringList>
 
 // Reads the sheet of a punch export: .xls, .xlsx or .csv, told apart by their
 // content (.csv by its name). The sheet is the one named like the file without
-// its last extension; an .xlsx with a single sheet may call it anything.
-// Throws CommandRefused naming the file and the fault.
+// its last extension, else the workbook's only sheet, or the one the user
+// named. Throws CommandRefused naming the file and the fault, and
+// SheetChoiceNeeded when several sheets leave the user to choose.
 namespace SheetReader {
 
 SheetData read(const QString& path);
+SheetData read(const QString& path, const SheetChoice& choice);
 // The sheet name an import looks for: "a.b" for ".../a.b.xls".
 QString expectedSheetName(const QString& path);
 
 // FreeXL runs in a reader process of its own (tallyvane-xls-reader beside
 // the executable): a malformed workbook that upsets it ends that process, not
 // ours, and is reported as damaged.
-SheetData readXls(const QString& path, const QString& sheetName);
+SheetData readXls(const QString& path, const SheetChoice& choice);
 // The reading itself, in this process; what the reader process runs.
-SheetData readXlsHere(const QString& path, const QString& sheetName);
-SheetData readXlsx(const QString& path, const QString& sheetName);
-SheetData readCsv(const QString& path, const QString& sheetName);
+SheetData readXlsHere(const QString& path, const SheetChoice& choice);
+SheetData readXlsx(const QString& path, const SheetChoice& choice);
+SheetData readCsv(const QString& path, const SheetChoice& choice);
+
+// Which of a workbook's sheets to read: its index in names, or -1 when
+// there are several and none is named as chosen (the user has to choose).
+// Throws CommandRefused when a sheet the user named is not there.
+int pickSheet(const QString& path, const QStringList& names, const SheetChoice& choice);
 
 // Rows as the readers collect them: the first non-empty row holds the titles,
 // wholly empty rows are dropped.

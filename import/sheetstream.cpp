@@ -7,7 +7,7 @@ namespace SheetStream {
 namespace {
 
 constexpr quint32 Magic = 0x54565831; // "TVX1"
-enum : quint8 { SheetFollows = 1, RefusalFollows = 2 };
+enum : quint8 { SheetFollows = 1, RefusalFollows = 2, ChoiceFollows = 3 };
 
 void writeCells(QDataStream& s, const std::vector<SheetCell>& cells)
 {
@@ -20,6 +20,7 @@ void writeCells(QDataStream& s, const std::vector<SheetCell>& cells)
         case SheetCell::Kind::Text:
         case SheetCell::Kind::Unresolved: s << c.text; break;
         case SheetCell::Kind::DateTime: s << c.dateTime.seconds(); break;
+        case SheetCell::Kind::Time: s << c.text << c.dateTime.seconds(); break;
         }
     }
 }
@@ -41,6 +42,13 @@ bool readCells(QDataStream& s, std::vector<SheetCell>& cells)
             qint64 seconds = 0;
             s >> seconds;
             c = SheetCell::ofDateTime(DateTime::fromSeconds(seconds));
+            break;
+        }
+        case quint8(SheetCell::Kind::Time): {
+            QString text;
+            qint64 seconds = 0;
+            s >> text >> seconds;
+            c = SheetCell::ofTime(seconds, text);
             break;
         }
         default: return false;
@@ -74,6 +82,36 @@ QByteArray encodeRefusal(const QString& message)
     return out;
 }
 
+QByteArray encodeChoice(const SheetChoiceNeeded& choice)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << Magic << quint8(ChoiceFollows) << choice.path() << choice.wanted() << quint32(choice.sheets().size());
+    for (const SheetSummary& sheet : choice.sheets()) s << sheet.name << qint32(sheet.rows);
+    return out;
+}
+
+namespace {
+
+std::optional<SheetChoiceNeeded> readChoice(QDataStream& s)
+{
+    QString path, wanted;
+    quint32 count = 0;
+    s >> path >> wanted >> count;
+    std::vector<SheetSummary> sheets;
+    for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+        SheetSummary sheet;
+        qint32 rows = 0;
+        s >> sheet.name >> rows;
+        sheet.rows = rows;
+        sheets.push_back(std::move(sheet));
+    }
+    if (s.status() != QDataStream::Ok || !s.atEnd()) return std::nullopt;
+    return SheetChoiceNeeded(path, wanted, std::move(sheets));
+}
+
+} // namespace
+
 std::optional<Decoded> decode(const QByteArray& bytes)
 {
     QDataStream s(bytes);
@@ -85,6 +123,11 @@ std::optional<Decoded> decode(const QByteArray& bytes)
     if (what == RefusalFollows) {
         s >> d.refusal;
         if (s.status() != QDataStream::Ok) return std::nullopt;
+        return d;
+    }
+    if (what == ChoiceFollows) {
+        d.choiceNeeded = readChoice(s);
+        if (!d.choiceNeeded) return std::nullopt;
         return d;
     }
     if (what != SheetFollows) return std::nullopt;

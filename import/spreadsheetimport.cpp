@@ -56,7 +56,7 @@ void removeDuplicates(Database& db)
 
 } // namespace
 
-Outcome run(Session& session, const QString& path)
+Outcome run(Session& session, const QString& path, const QString& sheetName)
 {
     session.requireIdle();
     ProgressPanel& panel = session.progress();
@@ -73,7 +73,9 @@ Outcome run(Session& session, const QString& path)
         // opening); the table is prepared meanwhile. Dating the rows already in
         // kqk first and inserting the new ones with their nyr gives what dating
         // all of them after the insert would give.
-        auto reading = std::async(std::launch::async, [path] { return PunchColumns::read(SheetReader::read(path), path); });
+        const SheetChoice choice = sheetName.isEmpty() ? SheetChoice::likeFile(path) : SheetChoice::byUser(sheetName);
+        auto reading = std::async(std::launch::async,
+                                  [path, choice] { return PunchColumns::read(SheetReader::read(path, choice), path); });
         Transaction tx(db);
         // The transient table of earlier versions is never needed; one left
         // behind must not stay in the way.
@@ -86,7 +88,7 @@ Outcome run(Session& session, const QString& path)
         DayTexts days;
         insertPunches(db, rows.punches, days);
         if (rows.skippedWithoutTime > 0)
-            panel.addLine(QStringLiteral("已跳过 %1 行：“日期时间”为空。").arg(rows.skippedWithoutTime));
+            panel.addLine(QStringLiteral("已跳过 %1 行：“%2”为空。").arg(rows.skippedWithoutTime).arg(rows.punchTimeTitle));
         panel.addLine(QStringLiteral("导入数据完成！"));
         panel.addLine(QStringLiteral("正在清除重复记录......"));
         removeDuplicates(db);

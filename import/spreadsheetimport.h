@@ -14,9 +14,12 @@ namespace SpreadsheetImport {
 
 struct Outcome {
     int read = 0;                // punch rows read from the sheet
-    int skippedWithoutTime = 0;  // rows with an empty "日期时间"
+    int skippedWithoutTime = 0;  // rows with an empty punch time
 };
 
-Outcome run(Session& session, const QString& path);
+// The sheet is the one named like the file, else the workbook's only sheet;
+// a sheetName given is the one the user chose. Throws SheetChoiceNeeded when
+// the workbook leaves the choice to the user.
+Outcome run(Session& session, const QString& path, const QString& sheetName = QString());
 
 } // namespace SpreadsheetImport

@@ -1,5 +1,6 @@
 // Runs the .xls reading in tallyvane-xls-reader and takes the sheet back
 // through a pipe.
+#include "import/sheetchoiceneeded.h"
 #include "import/sheetreader.h"
 #include "import/sheetstream.h"
 #include "store/errors.h"
@@ -30,7 +31,7 @@ struct Run {
     int spawnError = 0;
 };
 
-Run runReader(const QString& program, const QString& path, const QString& sheetName)
+Run runReader(const QString& program, const QString& path, const SheetChoice& choice)
 {
     Run run;
     int fds[2];
@@ -43,9 +44,10 @@ Run runReader(const QString& program, const QString& path, const QString& sheetN
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     // What upset the reader (a sanitizer's report, say) is not the user's concern.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const QByteArray prog = QFile::encodeName(program), file = QFile::encodeName(path), sheet = sheetName.toUtf8();
+    const QByteArray prog = QFile::encodeName(program), file = QFile::encodeName(path), sheet = choice.name.toUtf8();
+    char named[] = "--named";
     char* argv[] = {const_cast<char*>(prog.constData()), const_cast<char*>(file.constData()),
-                    const_cast<char*>(sheet.constData()), nullptr};
+                    const_cast<char*>(sheet.constData()), choice.namedByUser ? named : nullptr, nullptr};
     pid_t pid = 0;
     run.spawnError = posix_spawn(&pid, prog.constData(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -68,15 +70,17 @@ Run runReader(const QString& program, const QString& path, const QString& sheetN
 
 namespace SheetReader {
 
-SheetData readXls(const QString& path, const QString& sheetName)
+SheetData readXls(const QString& path, const SheetChoice& choice)
 {
     const QString program = readerProgram();
-    const Run run = runReader(program, path, sheetName);
+    const Run run = runReader(program, path, choice);
     if (run.spawnError != 0)
         fail(path, QStringLiteral("无法启动读取程序“%1”（%2）").arg(program, QString::fromLocal8Bit(strerror(run.spawnError))));
     const bool exited = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
     const auto decoded = exited ? SheetStream::decode(run.out) : std::nullopt;
     if (!decoded) fail(path, QStringLiteral("文件已损坏，无法读取（Excel 97-2003 工作簿的内容不完整或有误）"));
+    // Named by our path, not as the reader process decoded its argument.
+    if (const auto& c = decoded->choiceNeeded) throw SheetChoiceNeeded(path, c->wanted(), c->sheets());
     if (!decoded->sheet) throw CommandRefused(decoded->refusal);
     return std::move(*decoded->sheet);
 }

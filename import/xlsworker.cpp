@@ -1,21 +1,29 @@
-// tallyvane-xls-reader FILE SHEET: reads one sheet of an Excel 97-2003
-// workbook and writes it, or the reason it cannot, to standard output.
+// tallyvane-xls-reader FILE SHEET [--named]: reads one sheet of an Excel
+// 97-2003 workbook and writes it, or the reason it cannot, to standard output.
+// SHEET is the name looked for; --named when the user named it, so that no
+// other sheet will do.
+#include "import/sheetchoiceneeded.h"
 #include "import/sheetreader.h"
 #include "import/sheetstream.h"
 #include "store/errors.h"
 #include <QString>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tallyvane-xls-reader FILE SHEET\n");
+    const bool named = argc == 4 && std::strcmp(argv[3], "--named") == 0;
+    if (argc != 3 && !named) {
+        std::fprintf(stderr, "usage: tallyvane-xls-reader FILE SHEET [--named]\n");
         return 2;
     }
+    const SheetChoice choice{QString::fromUtf8(argv[2]), named};
     QByteArray out;
     try {
-        out = SheetStream::encode(SheetReader::readXlsHere(QString::fromLocal8Bit(argv[1]), QString::fromUtf8(argv[2])));
+        out = SheetStream::encode(SheetReader::readXlsHere(QString::fromLocal8Bit(argv[1]), choice));
+    } catch (const SheetChoiceNeeded& e) {
+        out = SheetStream::encodeChoice(e);
     } catch (const TvError& e) {
         out = SheetStream::encodeRefusal(e.message());
     }

@@ -1,6 +1,7 @@
 // Office Open XML workbooks: the zip through minizip, the parts through
 // QXmlStreamReader. Reads shared and inline strings, numbers, and numbers
 // whose cell style has a date format as date-times.
+#include "import/sheetchoiceneeded.h"
 #include "import/sheetreader.h"
 #include <QFile>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <unzip.h>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -264,8 +266,8 @@ private:
         const double n = value.toDouble(&ok);
         if (!ok) return SheetCell::ofText(value);
         if (type != QLatin1String("b") && style >= 0 && style < int(m_dateStyles.size()) && m_dateStyles[style]) {
-            // A time of day alone is no punch time; kept as text, it is refused by name (as in .xls).
-            if (n >= 0 && n < 1) return SheetCell::ofText(value);
+            // A time of day alone: only a time column reads it as one.
+            if (n >= 0 && n < 1) return SheetCell::ofTime(std::llround(n * double(DateTime::SecondsPerDay)), value);
             return SheetCell::ofDateTime(serialToDateTime(n, m_sheet.date1904));
         }
         return SheetCell::ofNumber(n);
@@ -276,11 +278,45 @@ private:
     const std::vector<bool>& m_dateStyles;
 };
 
+struct WorkbookParts {
+    const QString& path;
+    ZipArchive& zip;
+    const QByteArray& relsXml;
+    const QStringList& strings;
+    const std::vector<bool>& dateStyles;
+    bool date1904;
+};
+
+SheetData readSheet(WorkbookParts& parts, const WorkbookInfo::Sheet& chosen)
+{
+    const QString part = sheetPartPath(parts.relsXml, chosen.relId);
+    const auto sheetXml = part.isEmpty() ? std::nullopt : parts.zip.entry(part);
+    if (!sheetXml) SheetReader::fail(parts.path, QStringLiteral("无法读取工作表“%1”（文件已损坏）").arg(chosen.name));
+    SheetData sheet;
+    sheet.sheetName = chosen.name;
+    sheet.date1904 = parts.date1904;
+    if (!SheetParser(sheet, parts.strings, parts.dateStyles).parse(*sheetXml))
+        SheetReader::fail(parts.path, QStringLiteral("工作表“%1”已损坏").arg(chosen.name));
+    return sheet;
+}
+
+// Rows holding anything: what the user recognises a sheet by.
+// A sheet that cannot be read shows as empty; it is refused if chosen.
+int filledRows(WorkbookParts& parts, const WorkbookInfo::Sheet& sheet)
+{
+    try {
+        const SheetData data = readSheet(parts, sheet);
+        return int(data.rows.size()) + (data.titles.empty() ? 0 : 1);
+    } catch (const CommandRefused&) {
+        return 0;
+    }
+}
+
 } // namespace
 
 namespace SheetReader {
 
-SheetData readXlsx(const QString& path, const QString& sheetName)
+SheetData readXlsx(const QString& path, const SheetChoice& choice)
 {
     ZipArchive zip(path);
     const auto notWorkbook = [&] { fail(path, QStringLiteral("不是可读的 Excel 工作簿（.xlsx）")); };
@@ -289,30 +325,18 @@ SheetData readXlsx(const QString& path, const QString& sheetName)
     const auto relsXml = zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!workbookXml || !relsXml) notWorkbook();
     const WorkbookInfo info = workbookInfo(*workbookXml);
-
-    const WorkbookInfo::Sheet* chosen = nullptr;
     QStringList names;
-    for (const auto& s : info.sheets) {
-        names << s.name;
-        if (!chosen && s.name.compare(sheetName, Qt::CaseInsensitive) == 0) chosen = &s;
-    }
-    // Other programs name their single sheet as they like.
-    if (!chosen && info.sheets.size() == 1) chosen = &info.sheets.front();
-    if (!chosen)
-        fail(path, QStringLiteral("没有名为“%1”的工作表（工作簿中有：%2）").arg(sheetName, names.join(QStringLiteral("、"))));
-
-    const QString part = sheetPartPath(*relsXml, chosen->relId);
-    const auto sheetXml = part.isEmpty() ? std::nullopt : zip.entry(part);
-    if (!sheetXml) fail(path, QStringLiteral("无法读取工作表“%1”（文件已损坏）").arg(chosen->name));
+    for (const auto& s : info.sheets) names << s.name;
+    const int found = pickSheet(path, names, choice);
     const QStringList strings = sharedStrings(zip.entry(QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()));
     const std::vector<bool> styles = dateStyles(zip.entry(QStringLiteral("xl/styles.xml")).value_or(QByteArray()));
-
-    SheetData sheet;
-    sheet.sheetName = chosen->name;
-    sheet.date1904 = info.date1904;
-    if (!SheetParser(sheet, strings, styles).parse(*sheetXml))
-        fail(path, QStringLiteral("工作表“%1”已损坏").arg(chosen->name));
-    return sheet;
+    WorkbookParts parts{path, zip, *relsXml, strings, styles, info.date1904};
+    if (found < 0) {
+        std::vector<SheetSummary> summaries;
+        for (const auto& s : info.sheets) summaries.push_back({s.name, filledRows(parts, s)});
+        throw SheetChoiceNeeded(path, choice.name, std::move(summaries));
+    }
+    return readSheet(parts, info.sheets[found]);
 }
 
 } // namespace SheetReader

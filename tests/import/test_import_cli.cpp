@@ -1,3 +1,4 @@
+#include "bench/biff8writer.h"
 #include "importtestutil.h"
 #include "testsupport.h"
 #include <QProcess>
@@ -21,6 +22,29 @@ TEST(ImportCli, WritesThePanelLinesAndFailsWithTheMessage)
     EXPECT_TRUE(bad.err.contains("“日期时间”")) << bad.err.toStdString();
     EXPECT_EQ(runCli(dir.path(), {"sql", "select count(*) from kqk"}).out, "count(*)\n9\n");
     EXPECT_EQ(runCli(dir.path(), {"import"}).status, 2);
+}
+
+// A workbook of several sheets, none named like the file: the message lists
+// them and names the option that picks one.
+TEST(ImportCli, SeveralSheetsAreListedAndSheetPicksOne)
+{
+    using B = Biff8Writer;
+    QTemporaryDir dir;
+    ASSERT_EQ(runCli(dir.path(), {"init"}).status, 0);
+    const QString book = dir.filePath("11月考勤.xls");
+    B::write(book, {{"说明", {{B::text("考勤机导出")}}},
+                    {"打卡", {{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("日期时间")},
+                              {B::text("办公室"), B::text("张三"), B::text("213"), B::dateTime(DateTime::fromParts(2010, 11, 4, 8, 1))}}}});
+    const CliResult refused = runCli(dir.path(), {"import", book});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("没有名为“11月考勤”的工作表（工作簿中有：说明（1 行）、打卡（2 行））")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("--sheet")) << refused.err.toStdString();
+    EXPECT_EQ(runCli(dir.path(), {"sql", "select count(*) from kqk"}).out, "count(*)\n0\n");
+
+    const CliResult ok = runCli(dir.path(), {"import", "--sheet", "打卡", book});
+    EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
+    EXPECT_EQ(runCli(dir.path(), {"sql", "select ygbh, dksj from kqk"}).out, "ygbh\tdksj\n213\t2010-11-04 08:01:00\n");
+    EXPECT_EQ(runCli(dir.path(), {"import", book, "--sheet"}).status, 2);
 }
 
 } // namespace

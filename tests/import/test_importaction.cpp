@@ -2,8 +2,12 @@
 #include "app/gridview.h"
 #include "app/kq.h"
 #include "app/session.h"
+#include "bench/biff8writer.h"
 #include "store/database.h"
+#include <QApplication>
+#include <QInputDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestImportAction : public QObject {
@@ -56,6 +60,64 @@ private slots:
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
         QCOMPARE(w.DBGrid2()->model()->rowCount(), 2);
         w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-refused.png"));
+    }
+
+    // A workbook of several sheets, none named like the file: the window lists
+    // them with their row counts; Cancel imports nothing, a choice imports it.
+    void asksWhichSheetOfSeveral()
+    {
+        using B = Biff8Writer;
+        const QString book = m_dir->filePath(QStringLiteral("11月考勤.xls"));
+        B::write(book, {{QStringLiteral("说明"), {{B::text(QStringLiteral("考勤机导出"))}}},
+                        {QStringLiteral("打卡"),
+                         {{B::text(QStringLiteral("部门")), B::text(QStringLiteral("姓名")), B::text(QStringLiteral("登记号码")),
+                           B::text(QStringLiteral("日期时间"))},
+                          {B::text(QStringLiteral("办公室")), B::text(QStringLiteral("张三")), B::text(QStringLiteral("213")),
+                           B::dateTime(DateTime::fromParts(2010, 11, 4, 8, 1))}}}});
+        Session session(m_path);
+        Tfkq w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString asked = QStringLiteral("“11月考勤.xls”中没有名为“11月考勤”的工作表。请选择要导入的工作表：\n说明（1 行）\n打卡（2 行）");
+
+        Dialogs::queueFileName(book); // no choice queued: Cancel
+        w.speedButton(1)->click();
+        QCOMPARE(Dialogs::recordedMessages(), QStringList{asked});
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
+        QVERIFY(session.employeeList().isOpen());
+        QCOMPARE(w.DBGrid2()->model()->rowCount(), 2);
+        QVERIFY(!w.Memo1()->isVisible());
+
+        Dialogs::clearRecorded();
+        Dialogs::queueFileName(book);
+        Dialogs::queueChoice(1);
+        w.speedButton(1)->click();
+        QCOMPARE(Dialogs::recordedMessages(), QStringList{asked});
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk where ygbh='213' and dksj='2010-11-04 08:01:00'")).toInt(), 1);
+        QCOMPARE(w.DBGrid2()->model()->rowCount(), 3);
+        QVERIFY(w.Memo1()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
+        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-chosen-sheet.png"));
+    }
+
+    // The list unscripted: the sheet picked is the one returned, Cancel is -1.
+    void theSheetListDialog()
+    {
+        Dialogs::setScripted(false);
+        const QStringList items{QStringLiteral("说明（1 行）"), QStringLiteral("打卡（2 行）")};
+        const auto answer = [](bool accept) {
+            QTimer::singleShot(0, [accept] {
+                auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->setTextValue(QStringLiteral("打卡（2 行）"));
+                dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-sheet-list.png"));
+                if (accept) dialog->accept();
+                else dialog->reject();
+            });
+        };
+        answer(true);
+        QCOMPARE(Dialogs::chooseItem(nullptr, QStringLiteral("选择工作表"), QStringLiteral("请选择要导入的工作表："), items), 1);
+        answer(false);
+        QCOMPARE(Dialogs::chooseItem(nullptr, QStringLiteral("选择工作表"), QStringLiteral("请选择要导入的工作表："), items), -1);
     }
 
 private:

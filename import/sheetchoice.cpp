@@ -1,0 +1,19 @@
+#include "import/sheetchoice.h"
+#include "import/sheetreader.h"
+
+SheetChoice SheetChoice::likeFile(const QString& path) { return {SheetReader::expectedSheetName(path), false}; }
+
+namespace SheetReader {
+
+int pickSheet(const QString& path, const QStringList& names, const SheetChoice& choice)
+{
+    if (names.isEmpty()) fail(path, QStringLiteral("没有名为“%1”的工作表（工作簿中没有工作表）").arg(choice.name));
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(choice.name, Qt::CaseInsensitive) == 0) return i;
+    if (choice.namedByUser)
+        fail(path, QStringLiteral("没有名为“%1”的工作表（工作簿中有：%2）").arg(choice.name, names.join(QStringLiteral("、"))));
+    // A renamed export still holds the one sheet it was saved with.
+    return names.size() == 1 ? 0 : -1;
+}
+
+} // namespace SheetReader
