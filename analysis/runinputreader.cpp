@@ -1,0 +1,71 @@
+#include "analysis/runinputreader.h"
+#include "store/database.h"
+
+namespace {
+
+void readPunches(Database& db, const QString& employee, std::vector<PunchRow>& out)
+{
+    Statement& st = db.cached(QStringLiteral(
+        "select id, bm, xm, ygbh, dksj, bz, js, nyr, shi, rowid from kqk where ygbh=:bh order by dksj, rowid"));
+    st.bind({{":bh", employee}});
+    while (st.step()) {
+        PunchRow r{st.value(0), st.value(1), st.value(2), st.value(3), st.value(4),
+                   st.value(5), st.value(6), st.value(7), st.value(8)};
+        r.orderKey = st.value(9).toInt();
+        if (r.dksj.type() == Value::Type::DateTime) {
+            r.time = r.dksj.toDateTime();
+            r.timed = true;
+        } else if (r.dksj.type() == Value::Type::Text) {
+            if (auto t = DateTime::fromIso(r.dksj.toStorageText())) {
+                r.time = *t;
+                r.timed = true;
+            }
+        }
+        out.push_back(std::move(r));
+    }
+}
+
+// The slot rows as the table holds them, in its own order, as a freshly
+// opened slot data set would give them.
+void readSlots(Database& db, std::vector<SlotRow>& out)
+{
+    Statement& st = db.cached(QStringLiteral("select _rowid_, bcm, dkc, dksj, x, bz, cz, cz1 from dksjszk order by _rowid_"));
+    while (st.step()) {
+        SlotRow s;
+        s.rowid = st.value(0).toInt();
+        s.bcmNull = st.value(1).isNull();
+        s.bcm = st.value(1).toText();
+        s.dkc = st.value(2).toText();
+        s.timeText = st.value(3).toText().trimmed();
+        s.x = st.value(4).toText();
+        for (int i = 0; i < 4; ++i) s.stored[i] = st.value(4 + i);
+        // Working values carry over from the run before until the day resets them.
+        s.bz = s.stored[1].isNumber() ? s.stored[1].toInt() : 0;
+        s.cz = s.stored[2].isNumber() ? s.stored[2].toInt() : 0;
+        s.cz1 = s.stored[3].isNumber() ? s.stored[3].toInt() : 0;
+        out.push_back(std::move(s));
+    }
+}
+
+void readSwitches(Database& db, std::vector<SwitchRow>& out)
+{
+    Statement& st = db.cached(QStringLiteral("select _rowid_, k_g, mrk_g, but_, bcm from bcmsz order by _rowid_"));
+    while (st.step())
+        out.push_back({st.value(0).toInt(), st.value(1), st.value(2), st.value(3).toText(), st.value(4).toText(),
+                       st.value(1)});
+}
+
+} // namespace
+
+RunInput RunInputReader::read(Database& db, const QString& employee, const AnalysisContext& context,
+                              const Value& postPassEmployee)
+{
+    RunInput in;
+    in.employee = employee;
+    in.context = context;
+    in.postPassEmployee = postPassEmployee;
+    readPunches(db, employee, in.punches);
+    readSlots(db, in.slotRows);
+    readSwitches(db, in.switches);
+    return in;
+}
