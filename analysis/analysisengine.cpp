@@ -63,6 +63,7 @@ void AnalysisEngine::returnToIdle()
 
 RunJob AnalysisEngine::currentJob()
 {
+    if (m_nextJob) return *std::exchange(m_nextJob, std::nullopt);
     return {ctx.CurrentEmployeeNo, m_session.punchList().param(QStringLiteral("dd")), m_session.employeeList().currentRow()};
 }
 
@@ -70,6 +71,8 @@ RunJob AnalysisEngine::currentJob()
 void AnalysisEngine::prepareDataSets()
 {
     m_session.db();
+    if (m_inBatch && m_batchPrepared) return;
+    m_batchPrepared = m_inBatch;
     if (m_session.slotSet().hasPendingChanges()) m_session.slotSet().post();
     if (m_session.switchSet().hasPendingChanges()) m_session.switchSet().post();
     m_session.slotSet().reopen();
@@ -128,11 +131,11 @@ void AnalysisEngine::runInForeground(const RunJob& job)
         m_session.slotSet().reopen();
         if (m_session.switchSet().isOpen()) m_session.switchSet().reopen();
         // The days finished before the failure show in the punch grid.
-        if (m_session.punchList().isOpen()) m_session.refreshPunchList();
+        if (m_session.punchList().isOpen() && !m_inBatch) m_session.refreshPunchList();
         throw;
     }
     takeOutcome(out);
-    m_session.refreshPunchList();
+    if (!m_inBatch) m_session.refreshPunchList();
 }
 
 // The members the run left; the run flag and the employee stay the window's.
@@ -190,12 +193,30 @@ void AnalysisEngine::analyseAll(const std::function<void(int, int)>& progress)
         startInBackground(allJobs());
         return;
     }
-    const int total = list.recordCount();
-    for (int i = 0; i < total; ++i) {
-        if (progress) progress(i + 1, total);
-        list.moveTo(i);
-        ctx.CurrentEmployeeNo = list.text(QStringLiteral("ygbh"));
-        start();
-        if (m_stopped) break;
+    // Each employee's run in turn, without moving the list: the list ends on
+    // the employee analysed last, as moving it each time would leave it.
+    const std::vector<RunJob> jobs = allJobs();
+    int lastRow = -1;
+    auto showLast = [&] {
+        if (lastRow >= 0 && lastRow < list.recordCount() && lastRow != list.currentRow()) list.moveTo(lastRow);
+        m_session.refreshPunchList();
+    };
+    m_inBatch = true;
+    m_batchPrepared = false;
+    try {
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (progress) progress(int(i) + 1, int(jobs.size()));
+            ctx.CurrentEmployeeNo = jobs[i].employee;
+            m_nextJob = jobs[i];
+            lastRow = jobs[i].listRow;
+            start();
+            if (m_stopped) break;
+        }
+    } catch (...) {
+        m_inBatch = false;
+        showLast();
+        throw;
     }
+    m_inBatch = false;
+    showLast();
 }

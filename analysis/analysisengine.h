@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnalysisWorker;
@@ -85,6 +86,8 @@ private:
     bool m_stopped = false;
     bool m_background = false;
     bool m_runActive = false;
+    bool m_inBatch = false, m_batchPrepared = false; // a foreground run of every employee
+    std::optional<RunJob> m_nextJob;
     QThread* m_thread = nullptr;
     AnalysisWorker* m_worker = nullptr;
 };

@@ -44,7 +44,7 @@ bool DayModel::findNextDay()
             continue;
         ctx.CurrentDept = r.bm.toText().trimmed();
         ctx.CurrentName = r.xm.toText().trimmed();
-        ctx.DayAnchor = r.dksj.toDateTime();
+        ctx.DayAnchor = r.timed ? r.time : r.dksj.toDateTime();
         addLine(QString());
         addLine(ctx.CurrentDept + u' ' + ctx.CurrentName + u' ' + ctx.CurrentDay + QStringLiteral("  打卡信息分析......"));
         return true;

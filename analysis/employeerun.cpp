@@ -35,7 +35,8 @@ void EmployeeRun::fillOutcome(RunOutcome& out, DayModel& model, const Finals& f,
     out.switches = f.switches;
 }
 
-void EmployeeRun::analyseDay(DayModel& model, bool& stopped)
+// One day in memory; its writes are returned, not yet applied.
+std::vector<PlannedWrite> EmployeeRun::analyseDay(DayModel& model, bool& stopped)
 {
     model.applyEligibility();
     model.buildDayWindow();
@@ -45,9 +46,22 @@ void EmployeeRun::analyseDay(DayModel& model, bool& stopped)
     // A stop here leaves the day unmarked; its matching stays, as the day's end would keep it.
     if (!m_keepGoing()) stopped = true;
     m_panel.addLine(QStringLiteral("正在标记分析结果......"));
-    if (stopped) return;
+    if (stopped) return {};
     model.markDay();
-    m_writer->apply(model.takeWrites());
+    return model.takeWrites();
+}
+
+// A day whose writes failed is undone by writing the days before it again in
+// a fresh transaction: a savepoint a day would cost more than the writes, as
+// the cipher encrypts each page a savepoint first touches for its journal.
+void EmployeeRun::writeAgain(const std::vector<std::vector<PlannedWrite>>& days, const Finals& finals)
+{
+    m_db.rollback();
+    m_db.beginTransaction();
+    RunWriter again(m_db);
+    m_writer = &again;
+    for (const auto& writes : days) again.apply(writes);
+    writeFinals(finals);
 }
 
 void EmployeeRun::run(const QString& employee, const AnalysisContext& context, const Value& postPassEmployee,
@@ -62,22 +76,24 @@ void EmployeeRun::run(const QString& employee, const AnalysisContext& context, c
     Transaction tx(m_db);
     DayModel model(RunInputReader::read(m_db, employee, context, postPassEmployee));
     Finals committed = finalsOf(model, false);
+    std::vector<std::vector<PlannedWrite>> written;
     while (model.findNextDay()) {
         flushLines(model);
         if (stopped) continue;
         const QString processedBefore = model.context().ProcessedDays;
-        const size_t insertedBefore = writer.insertedCount();
+        bool writing = false;
         try {
-            Transaction day(m_db);
-            analyseDay(model, stopped);
-            day.commit();
+            std::vector<PlannedWrite> writes = analyseDay(model, stopped);
+            writing = true;
+            writer.apply(writes);
+            written.push_back(std::move(writes));
             committed = finalsOf(model, true);
         } catch (const TvError& e) {
             flushLines(model);
             AnalysisContext& ctx = model.context();
             ctx.ProcessedDays = processedBefore;
-            writer.forgetInsertedAfter(insertedBefore);
-            writeFinals(committed);
+            if (writing) writeAgain(written, committed);
+            else writeFinals(committed);
             tx.commit();
             fillOutcome(out, model, committed, stopped);
             throw DatabaseError(QStringLiteral("分析 %1 %2 %3 时出错：%4")

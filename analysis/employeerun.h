@@ -25,9 +25,8 @@ struct RunJob {
 };
 
 // One employee's run on a connection: reads once, analyses day by day in
-// memory, and writes in one transaction with a savepoint a day. A failing day
-// is rolled back alone and the days before it are committed; a stop commits
-// the finished days. keepGoing() is asked when the run starts and after each
+// memory, and writes in one transaction. A failing day is undone alone and
+// the days before it are committed; a stop commits the finished days. keepGoing() is asked when the run starts and after each
 // day's shift choice; false stops the run there.
 class EmployeeRun {
 public:
@@ -46,7 +45,8 @@ private:
         bool touched = false, windowBuilt = false;
     };
     void flushLines(DayModel& model);
-    void analyseDay(DayModel& model, bool& stopped);
+    std::vector<PlannedWrite> analyseDay(DayModel& model, bool& stopped);
+    void writeAgain(const std::vector<std::vector<PlannedWrite>>& days, const Finals& finals);
     Finals finalsOf(DayModel& model, bool touched) const;
     void writeFinals(const Finals& f);
     void fillOutcome(RunOutcome& out, DayModel& model, const Finals& f, bool stopped) const;

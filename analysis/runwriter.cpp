@@ -13,23 +13,21 @@ void RunWriter::apply(const std::vector<PlannedWrite>& writes)
     for (const PlannedWrite& w : writes) {
         const PunchRow& r = w.row;
         if (w.insert) {
-            Statement& ins = m_db.cached(QStringLiteral(
-                "insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values (:bm,:xm,:ygbh,:dksj,:bz,:js,:nyr)"));
-            ins.bind({{":bm", r.bm}, {":xm", r.xm}, {":ygbh", r.ygbh}, {":dksj", r.dksj}, {":bz", r.bz},
-                      {":js", r.js}, {":nyr", r.nyr}});
+            Statement& ins = m_db.cached(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values (?,?,?,?,?,?,?)"));
+            const Value* fields[] = {&r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr};
+            for (int i = 0; i < 7; ++i) ins.bind(i + 1, *fields[i]);
             ins.step();
             m_inserted[r.id.toInt()] = m_db.lastInsertRowId();
             continue;
         }
-        Statement& mark = m_db.cached(QStringLiteral("update kqk set bz=:bz, js=:js where id=:id"));
-        mark.bind({{":bz", r.bz}, {":js", r.js}, {":id", storedId(r.id)}});
+        // "or fail": a one-row update needs no statement journal, whose every
+        // page the cipher would encrypt; the run's transaction undoes a failure.
+        Statement& mark = m_db.cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
+        mark.bind(1, r.bz);
+        mark.bind(2, r.js);
+        mark.bind(3, storedId(r.id));
         mark.step();
     }
-}
-
-void RunWriter::forgetInsertedAfter(size_t count)
-{
-    while (m_inserted.size() > count) m_inserted.erase(m_inserted.begin()); // model ids fall: newest first
 }
 
 void RunWriter::writeSlots(const std::vector<SlotRow>& slotRows)

@@ -18,9 +18,6 @@ public:
     void writeDayTable(const std::vector<PunchRow>& window);
     // The leftover pass on another employee's rows than the run's own.
     void markLeftoversOf(const Value& employee);
-    // Rows inserted by a day that was rolled back are forgotten.
-    void forgetInsertedAfter(size_t count);
-    size_t insertedCount() const { return m_inserted.size(); }
 
 private:
     Value storedId(const Value& id) const;

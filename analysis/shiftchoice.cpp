@@ -110,12 +110,13 @@ void DayModel::chooseShift()
     const std::vector<int>& bcmRank = m_bcmRank;
     for (const PunchRow& p : m_window) {
         if (p.ygbh.toText() != ctx.CurrentEmployeeNo) continue;
-        const DateTime punch = p.dksj.toDateTime();
+        const DateTime punch = p.timed ? p.time : p.dksj.toDateTime();
         const QString nyr = p.nyr.toText();
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return bcmRank[a] < bcmRank[b]; });
+        const DateTime day = m_order.empty() ? DateTime() : dayStart(nyr);
         for (int i : m_order) {
             SlotRow& s = m_slots[i];
-            const DateTime slotTime = dayStart(nyr).addSeconds(slotSeconds(s));
+            const DateTime slotTime = day.addSeconds(slotSeconds(s));
             const qint64 minutes = wholeMinutesBetween(punch, slotTime);
             if (listed(s.dkc, OnDutyList) || s.dkc == QLatin1String("1/1"))
                 running = slotTime >= punch ? minutes / 2 : minutes * 2;
