@@ -81,7 +81,8 @@ void AnalysisEngine::prepareDataSets()
 void AnalysisEngine::start()
 {
     m_stopped = false;
-    if (m_background) {
+    // A file that cannot be written fails at once, as the command line says it.
+    if (m_background && !m_session.db().isReadOnly()) {
         prepareDataSets();
         startInBackground({currentJob()});
         return;
@@ -187,7 +188,7 @@ void AnalysisEngine::analyseAll(const std::function<void(int, int)>& progress)
     m_session.requireIdle();
     DataSet& list = m_session.employeeList();
     if (!list.isOpen()) m_session.openLists();
-    if (m_background) {
+    if (m_background && !m_session.db().isReadOnly()) {
         m_stopped = false;
         prepareDataSets();
         startInBackground(allJobs());
