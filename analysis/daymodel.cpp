@@ -38,10 +38,14 @@ bool DayModel::findNextDay()
 {
     while (m_next < m_initial.size()) {
         const PunchRow& r = m_initial[m_next++];
-        ctx.CurrentDay = r.nyr.toText().trimmed();
-        const QString key = ctx.CurrentEmployeeNo + u' ' + ctx.CurrentDay;
-        if (r.ygbh.toText() != ctx.CurrentEmployeeNo || !r.js.equalsInt(0) || ctx.ProcessedDays.contains(key))
+        // Every row passed sets CurrentDay; only a row that can open a day needs it at once.
+        const bool last = m_next == m_initial.size();
+        if (r.ygbh.toText() != ctx.CurrentEmployeeNo || !r.js.equalsInt(0)) {
+            if (last) ctx.CurrentDay = r.nyr.toText().trimmed();
             continue;
+        }
+        ctx.CurrentDay = r.nyr.toText().trimmed();
+        if (ctx.ProcessedDays.contains(ctx.CurrentEmployeeNo + u' ' + ctx.CurrentDay)) continue;
         ctx.CurrentDept = r.bm.toText().trimmed();
         ctx.CurrentName = r.xm.toText().trimmed();
         ctx.DayAnchor = r.timed ? r.time : r.dksj.toDateTime();

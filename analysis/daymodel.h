@@ -1,6 +1,7 @@
 #pragma once
 #include "analysis/runinput.h"
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // A write the model plans: a status on an existing punch, or a new row.
@@ -78,6 +79,7 @@ private:
     std::vector<SlotRow> m_slots;
     std::vector<int> m_order;        // the slot data set's order, as indices into m_slots
     std::vector<int> m_bcmRank;      // each slot's shift name in collation order
+    std::optional<std::pair<QString, QString>> m_eligibleFor; // department and name of the last eligibility
     std::vector<SwitchRow> m_switches;
     std::vector<PunchRow> m_window;
     bool m_windowBuilt = false;

@@ -10,29 +10,24 @@ void EmployeeRun::flushLines(DayModel& model)
     for (const QString& line : model.takeLines()) m_panel.addLine(line);
 }
 
-EmployeeRun::Finals EmployeeRun::finalsOf(DayModel& model, bool touched) const
-{
-    return {model.slotRows(), model.slotOrder(), model.switches(), model.dayWindow(), touched, model.hasDayWindow()};
-}
-
 // The slot rows' working values, the switches and the day table: written once
 // a run, as the last finished day left them.
-void EmployeeRun::writeFinals(const Finals& f)
+void EmployeeRun::writeFinals(DayModel& model, bool touched)
 {
-    if (!f.touched) return;
-    m_writer->writeSwitches(f.switches);
-    m_writer->writeSlots(f.slotRows);
-    if (f.windowBuilt) m_writer->writeDayTable(f.window);
+    if (!touched) return;
+    m_writer->writeSwitches(model.switches());
+    m_writer->writeSlots(model.slotRows());
+    if (model.hasDayWindow()) m_writer->writeDayTable(model.dayWindow());
 }
 
-void EmployeeRun::fillOutcome(RunOutcome& out, DayModel& model, const Finals& f, bool stopped) const
+void EmployeeRun::fillOutcome(RunOutcome& out, DayModel& model, DayModel& finals, bool touched, bool stopped) const
 {
     out.stopped = stopped;
-    out.slotsTouched = f.touched;
+    out.slotsTouched = touched;
     out.context = model.context();
-    out.slotRows = f.slotRows;
-    out.slotOrder = f.order;
-    out.switches = f.switches;
+    out.slotRows = finals.slotRows();
+    out.slotOrder = finals.slotOrder();
+    out.switches = finals.switches();
 }
 
 // One day in memory; its writes are returned, not yet applied.
@@ -51,17 +46,36 @@ std::vector<PlannedWrite> EmployeeRun::analyseDay(DayModel& model, bool& stopped
     return model.takeWrites();
 }
 
-// A day whose writes failed is undone by writing the days before it again in
-// a fresh transaction: a savepoint a day would cost more than the writes, as
-// the cipher encrypts each page a savepoint first touches for its journal.
-void EmployeeRun::writeAgain(const std::vector<std::vector<PlannedWrite>>& days, const Finals& finals)
+// The days before a failed one, once more in memory: the model is
+// deterministic, so this gives their writes and the values they left
+// without keeping a copy of each day while the run goes well.
+void EmployeeRun::redoDays(DayModel& redo, int days, std::vector<PlannedWrite>& writes) const
 {
-    m_db.rollback();
-    m_db.beginTransaction();
-    RunWriter again(m_db);
-    m_writer = &again;
-    for (const auto& writes : days) again.apply(writes);
-    writeFinals(finals);
+    for (int n = 0; n < days && redo.findNextDay(); ++n) {
+        redo.applyEligibility();
+        redo.buildDayWindow();
+        redo.chooseShift();
+        redo.markDay();
+        for (PlannedWrite& w : redo.takeWrites()) writes.push_back(std::move(w));
+    }
+}
+
+// A day failed: the days before it stay, written again when the failure came
+// while its own writes were under way (a savepoint a day would cost more than
+// the writes: the cipher encrypts each page a savepoint first touches).
+void EmployeeRun::failDay(const RunInput& input, DayModel& model, int daysDone, bool writing, RunOutcome& out)
+{
+    DayModel redo(input);
+    std::vector<PlannedWrite> writes;
+    redoDays(redo, daysDone, writes);
+    if (writing) {
+        m_db.rollback();
+        m_db.beginTransaction();
+        m_writer->forgetInserted();
+        m_writer->apply(writes);
+    }
+    writeFinals(redo, daysDone > 0);
+    fillOutcome(out, model, redo, daysDone > 0, false);
 }
 
 void EmployeeRun::run(const QString& employee, const AnalysisContext& context, const Value& postPassEmployee,
@@ -74,28 +88,25 @@ void EmployeeRun::run(const QString& employee, const AnalysisContext& context, c
     RunWriter writer(m_db);
     m_writer = &writer;
     Transaction tx(m_db);
-    DayModel model(RunInputReader::read(m_db, employee, context, postPassEmployee));
-    Finals committed = finalsOf(model, false);
-    std::vector<std::vector<PlannedWrite>> written;
+    const RunInput input = RunInputReader::read(m_db, employee, context, postPassEmployee);
+    DayModel model(input);
+    int daysDone = 0; // days analysed, a stopped day's matching included
     while (model.findNextDay()) {
         flushLines(model);
         if (stopped) continue;
         const QString processedBefore = model.context().ProcessedDays;
         bool writing = false;
         try {
-            std::vector<PlannedWrite> writes = analyseDay(model, stopped);
+            const std::vector<PlannedWrite> writes = analyseDay(model, stopped);
             writing = true;
             writer.apply(writes);
-            written.push_back(std::move(writes));
-            committed = finalsOf(model, true);
+            ++daysDone;
         } catch (const TvError& e) {
             flushLines(model);
             AnalysisContext& ctx = model.context();
             ctx.ProcessedDays = processedBefore;
-            if (writing) writeAgain(written, committed);
-            else writeFinals(committed);
+            failDay(input, model, daysDone, writing, out);
             tx.commit();
-            fillOutcome(out, model, committed, stopped);
             throw DatabaseError(QStringLiteral("分析 %1 %2 %3 时出错：%4")
                                     .arg(ctx.CurrentDept, ctx.CurrentName, ctx.CurrentDay, e.message()));
         }
@@ -107,7 +118,7 @@ void EmployeeRun::run(const QString& employee, const AnalysisContext& context, c
         writer.apply(model.takeWrites());
         if (!(Value(employee) == postPassEmployee)) writer.markLeftoversOf(postPassEmployee);
     }
-    writeFinals(committed);
+    writeFinals(model, daysDone > 0);
     tx.commit();
-    fillOutcome(out, model, committed, stopped);
+    fillOutcome(out, model, model, daysDone > 0, stopped);
 }

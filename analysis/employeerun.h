@@ -37,19 +37,12 @@ public:
     void run(const QString& employee, const AnalysisContext& context, const Value& postPassEmployee, RunOutcome& out);
 
 private:
-    struct Finals {
-        std::vector<SlotRow> slotRows;
-        std::vector<int> order;
-        std::vector<SwitchRow> switches;
-        std::vector<PunchRow> window;
-        bool touched = false, windowBuilt = false;
-    };
-    void flushLines(DayModel& model);
     std::vector<PlannedWrite> analyseDay(DayModel& model, bool& stopped);
-    void writeAgain(const std::vector<std::vector<PlannedWrite>>& days, const Finals& finals);
-    Finals finalsOf(DayModel& model, bool touched) const;
-    void writeFinals(const Finals& f);
-    void fillOutcome(RunOutcome& out, DayModel& model, const Finals& f, bool stopped) const;
+    void redoDays(DayModel& redo, int days, std::vector<PlannedWrite>& writes) const;
+    void failDay(const RunInput& input, DayModel& model, int daysDone, bool writing, RunOutcome& out);
+    void flushLines(DayModel& model);
+    void writeFinals(DayModel& model, bool touched);
+    void fillOutcome(RunOutcome& out, DayModel& model, DayModel& finals, bool touched, bool stopped) const;
 
     Database& m_db;
     ProgressPanel& m_panel;

@@ -3,24 +3,46 @@
 
 namespace {
 
+// The storage form "yyyy-MM-dd HH:mm:ss" read digit by digit; anything else
+// goes the long way.
+bool readStoredTime(const Value& v, DateTime& out)
+{
+    if (v.type() == Value::Type::DateTime) {
+        out = v.toDateTime();
+        return true;
+    }
+    if (v.type() != Value::Type::Text) return false;
+    const QString& t = std::get<QString>(v.raw());
+    static constexpr int digits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    bool plain = t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':' && t[16] == u':';
+    for (int i : digits) plain = plain && t[i] >= u'0' && t[i] <= u'9';
+    if (plain) {
+        auto n = [&](int at, int len) {
+            int x = 0;
+            for (int i = 0; i < len; ++i) x = x * 10 + (t[at + i].unicode() - u'0');
+            return x;
+        };
+        const int y = n(0, 4), mo = n(5, 2), d = n(8, 2), h = n(11, 2), mi = n(14, 2), sec = n(17, 2);
+        if (DateTime::validDate(y, mo, d) && h <= 23 && mi <= 59 && sec <= 59) {
+            out = DateTime::fromParts(y, mo, d, h, mi, sec);
+            return true;
+        }
+    }
+    const auto parsed = DateTime::fromIso(t);
+    if (parsed) out = *parsed;
+    return bool(parsed);
+}
+
 void readPunches(Database& db, const QString& employee, std::vector<PunchRow>& out)
 {
     Statement& st = db.cached(QStringLiteral(
-        "select id, bm, xm, ygbh, dksj, bz, js, nyr, shi, rowid from kqk where ygbh=:bh order by dksj, rowid"));
+        "select id, bm, xm, ygbh, dksj, bz, js, nyr, shi from kqk where ygbh=:bh order by dksj, id"));
     st.bind({{":bh", employee}});
     while (st.step()) {
         PunchRow r{st.value(0), st.value(1), st.value(2), st.value(3), st.value(4),
                    st.value(5), st.value(6), st.value(7), st.value(8)};
-        r.orderKey = st.value(9).toInt();
-        if (r.dksj.type() == Value::Type::DateTime) {
-            r.time = r.dksj.toDateTime();
-            r.timed = true;
-        } else if (r.dksj.type() == Value::Type::Text) {
-            if (auto t = DateTime::fromIso(r.dksj.toStorageText())) {
-                r.time = *t;
-                r.timed = true;
-            }
-        }
+        r.orderKey = r.id.toInt(); // id is the rowid
+        r.timed = readStoredTime(r.dksj, r.time);
         out.push_back(std::move(r));
     }
 }

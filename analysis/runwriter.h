@@ -18,6 +18,8 @@ public:
     void writeDayTable(const std::vector<PunchRow>& window);
     // The leftover pass on another employee's rows than the run's own.
     void markLeftoversOf(const Value& employee);
+    // After a rollback: the rows this writer inserted are gone again.
+    void forgetInserted() { m_inserted.clear(); }
 
 private:
     Value storedId(const Value& id) const;

@@ -75,6 +75,9 @@ void DayModel::applyEligibility()
 {
     m_order.clear();
     for (size_t i = 0; i < m_slots.size(); ++i) m_order.push_back(int(i));
+    // The same department and name as the day before give the same switches.
+    if (m_eligibleFor && m_eligibleFor->first == ctx.CurrentDept && m_eligibleFor->second == ctx.CurrentName) return;
+    m_eligibleFor = std::make_pair(ctx.CurrentDept, ctx.CurrentName);
     const QString key = ctx.CurrentName.trimmed() + ctx.CurrentEmployeeNo.trimmed();
     QString offList = QStringLiteral(";");
     for (SwitchRow& r : m_switches) {
