@@ -79,6 +79,8 @@ private:
     std::vector<SlotRow> m_slots;
     std::vector<int> m_order;        // the slot data set's order, as indices into m_slots
     std::vector<int> m_bcmRank;      // each slot's shift name in collation order
+    struct SlotKind { bool onDuty, offDuty; };
+    std::vector<SlotKind> m_slotKinds; // how each slot scores a punch
     std::optional<std::pair<QString, QString>> m_eligibleFor; // department and name of the last eligibility
     std::vector<SwitchRow> m_switches;
     std::vector<PunchRow> m_window;

@@ -109,7 +109,11 @@ void DayModel::chooseShift()
 {
     qint64 running = 0;
     for (SlotRow& s : m_slots) s.bz = s.cz = s.cz1 = 0;
-    if (m_bcmRank.size() != m_slots.size()) m_bcmRank = nameRanks();
+    if (m_bcmRank.size() != m_slots.size()) {
+        m_bcmRank = nameRanks();
+        for (const SlotRow& s : m_slots)
+            m_slotKinds.push_back({listed(s.dkc, OnDutyList) || s.dkc == QLatin1String("1/1"), listed(s.dkc, OffDutyList)});
+    }
     const std::vector<int>& bcmRank = m_bcmRank;
     for (const PunchRow& p : m_window) {
         if (p.ygbh.toText() != ctx.CurrentEmployeeNo) continue;
@@ -121,9 +125,8 @@ void DayModel::chooseShift()
             SlotRow& s = m_slots[i];
             const DateTime slotTime = day.addSeconds(slotSeconds(s));
             const qint64 minutes = wholeMinutesBetween(punch, slotTime);
-            if (listed(s.dkc, OnDutyList) || s.dkc == QLatin1String("1/1"))
-                running = slotTime >= punch ? minutes / 2 : minutes * 2;
-            if (listed(s.dkc, OffDutyList)) running = slotTime <= punch ? minutes / 2 : minutes * 2;
+            if (m_slotKinds[i].onDuty) running = slotTime >= punch ? minutes / 2 : minutes * 2;
+            if (m_slotKinds[i].offDuty) running = slotTime <= punch ? minutes / 2 : minutes * 2;
             s.cz = running;
         }
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return m_slots[a].cz < m_slots[b].cz; });

@@ -41,19 +41,24 @@ QString copyOf(QTemporaryDir& dir, const QString& path, const char* name)
     return to;
 }
 
-double floorSeconds(const QString& path)
+// The UPDATE alone, and with the opening of the file that a command pays too.
+std::pair<double, double> floorSeconds(const QString& path)
 {
-    auto db = Database::open(path);
     QElapsedTimer t;
     t.start();
+    auto db = Database::open(path);
+    const double opened = seconds(t);
+    t.restart();
     Transaction tx(*db);
     db->exec(QStringLiteral("update kqk set bz='正常', js=1"));
     tx.commit();
-    return seconds(t);
+    const double update = seconds(t);
+    return {update, opened + update};
 }
 
-// As the command line does it, its lines going to a discarded stream.
-double analyseAllAsTheCommandLine(const QString& path)
+// As the command line does it, its lines going to a discarded stream; also
+// the part before the first employee (opening the file, the lists).
+double analyseAllAsTheCommandLine(const QString& path, double& opening)
 {
     QFile sink(QStringLiteral("/dev/null"));
     sink.open(QIODevice::WriteOnly);
@@ -64,6 +69,7 @@ double analyseAllAsTheCommandLine(const QString& path)
     StdoutPanel panel(out);
     PanelScope scope(s, panel);
     s.openOnShow();
+    opening = seconds(t);
     AnalysisEngine engine(s);
     engine.analyseAll();
     return seconds(t);
@@ -140,13 +146,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("TV_BENCH_KEEP")) return QFile::copy(month, qEnvironmentVariable("TV_BENCH_KEEP")) ? 0 : 1;
     const qint64 punches = Database::open(month)->scalar(QStringLiteral("select count(*) from kqk")).toInt();
 
-    const double all = analyseAllAsTheCommandLine(month);
-    const double floor = floorSeconds(floorCopy);
+    double opening = 0;
+    const double all = analyseAllAsTheCommandLine(month, opening);
+    const auto [floor, floorWithOpen] = floorSeconds(floorCopy);
     const double window = analyseAllInTheWindow(inWindow);
     std::printf("%d employees x 31 days, %lld punches, three shifts (one at night)\n", employees, (long long)punches);
-    std::printf("  analyse --all: %.3f s (target <= 1.0 s)\n", all);
-    std::printf("  floor (one UPDATE of every punch, one transaction): %.3f s\n", floor);
-    std::printf("  ratio: %.1fx (target <= 5x)\n", all / floor);
+    std::printf("  analyse --all: %.3f s (target <= 1.0 s), of which opening the file and the lists %.3f s\n", all, opening);
+    std::printf("  floor (one UPDATE of every punch, one transaction): %.3f s; with opening the file %.3f s\n", floor,
+                floorWithOpen);
+    std::printf("  ratio: %.1fx the UPDATE (target <= 5x); %.1fx the UPDATE with opening\n", all / floor, all / floorWithOpen);
     std::printf("  the window's 分析全部人员: %.3f s (%.2fx the command line, target within 1.5x)\n", window, window / all);
     std::printf("  a stop click half way: idle after %.1f ms\n", 1000 * stopLatency(toStop, all / 2));
 
