@@ -16,10 +16,20 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+// This thread's processor time: on a machine shared with other work the
+// wall-clock figures wander, this one much less.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
 
 QString makeDatabase(QTemporaryDir& dir, const char* name, int employees, int offset = 0, int repeatPercent = 2)
 {
@@ -42,8 +52,9 @@ QString copyOf(QTemporaryDir& dir, const QString& path, const char* name)
 }
 
 // The UPDATE alone, and with the opening of the file that a command pays too.
-std::pair<double, double> floorSeconds(const QString& path)
+std::pair<double, double> floorSeconds(const QString& path, double& cpu)
 {
+    const double cpuStart = cpuSeconds();
     QElapsedTimer t;
     t.start();
     auto db = Database::open(path);
@@ -53,13 +64,15 @@ std::pair<double, double> floorSeconds(const QString& path)
     db->exec(QStringLiteral("update kqk set bz='正常', js=1"));
     tx.commit();
     const double update = seconds(t);
+    cpu = cpuSeconds() - cpuStart;
     return {update, opened + update};
 }
 
 // As the command line does it, its lines going to a discarded stream; also
 // the part before the first employee (opening the file, the lists).
-double analyseAllAsTheCommandLine(const QString& path, double& opening)
+double analyseAllAsTheCommandLine(const QString& path, double& opening, double& cpu)
 {
+    const double cpuStart = cpuSeconds();
     QFile sink(QStringLiteral("/dev/null"));
     sink.open(QIODevice::WriteOnly);
     QTextStream out(&sink);
@@ -72,6 +85,7 @@ double analyseAllAsTheCommandLine(const QString& path, double& opening)
     opening = seconds(t);
     AnalysisEngine engine(s);
     engine.analyseAll();
+    cpu = cpuSeconds() - cpuStart;
     return seconds(t);
 }
 
@@ -146,15 +160,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("TV_BENCH_KEEP")) return QFile::copy(month, qEnvironmentVariable("TV_BENCH_KEEP")) ? 0 : 1;
     const qint64 punches = Database::open(month)->scalar(QStringLiteral("select count(*) from kqk")).toInt();
 
-    double opening = 0;
-    const double all = analyseAllAsTheCommandLine(month, opening);
-    const auto [floor, floorWithOpen] = floorSeconds(floorCopy);
+    double opening = 0, cpuAll = 0, cpuFloor = 0;
+    const double all = analyseAllAsTheCommandLine(month, opening, cpuAll);
+    const auto [floor, floorWithOpen] = floorSeconds(floorCopy, cpuFloor);
     const double window = analyseAllInTheWindow(inWindow);
     std::printf("%d employees x 31 days, %lld punches, three shifts (one at night)\n", employees, (long long)punches);
     std::printf("  analyse --all: %.3f s (target <= 1.0 s), of which opening the file and the lists %.3f s\n", all, opening);
     std::printf("  floor (one UPDATE of every punch, one transaction): %.3f s; with opening the file %.3f s\n", floor,
                 floorWithOpen);
     std::printf("  ratio: %.1fx the UPDATE (target <= 5x); %.1fx the UPDATE with opening\n", all / floor, all / floorWithOpen);
+    std::printf("  processor time: analyse --all %.3f s, the floor with opening %.3f s (%.1fx)\n", cpuAll, cpuFloor,
+                cpuAll / cpuFloor);
     std::printf("  the window's 分析全部人员: %.3f s (%.2fx the command line, target within 1.5x)\n", window, window / all);
     std::printf("  a stop click half way: idle after %.1f ms\n", 1000 * stopLatency(toStop, all / 2));
 
