@@ -2,7 +2,6 @@
 #include "analysis/analysisworker.h"
 #include "store/errors.h"
 #include <QThread>
-#include <map>
 
 AnalysisEngine::AnalysisEngine(Session& session, QObject* parent)
     : QObject(parent), m_session(session), ctx(session.context())
@@ -116,7 +115,8 @@ void AnalysisEngine::stop()
     m_session.progress().hidePanel();
 }
 
-// The run itself, on the session's connection; the pauses are the old ones.
+// The run itself, on the session's connection; the session's pause hook runs
+// at each of the run's checks, so that a test can click meanwhile.
 void AnalysisEngine::runInForeground(const RunJob& job)
 {
     prepareDataSets();

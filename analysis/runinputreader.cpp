@@ -39,8 +39,9 @@ void readPunches(Database& db, const QString& employee, std::vector<PunchRow>& o
         "select id, bm, xm, ygbh, dksj, bz, js, nyr, shi from kqk where ygbh=:bh order by dksj, id"));
     st.bind({{":bh", employee}});
     while (st.step()) {
-        PunchRow r{st.value(0), st.value(1), st.value(2), st.value(3), st.value(4),
-                   st.value(5), st.value(6), st.value(7), st.value(8)};
+        PunchRow r;
+        Value* fields[] = {&r.id, &r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr, &r.shi};
+        for (int i = 0; i < 9; ++i) *fields[i] = st.value(i);
         r.orderKey = r.id.toInt(); // id is the rowid
         r.timed = readStoredTime(r.dksj, r.time);
         out.push_back(std::move(r));

@@ -49,7 +49,12 @@ void AnalysisEngine::fx2()
     const QueryResult rows = m_session.db().query(
         QStringLiteral("select id,bm,xm,ygbh,dksj,bz,js,nyr,shi from kqkday where ygbh=:bhbh order by rowid"),
         {{":bhbh", ctx.CurrentEmployeeNo}});
-    for (const auto& r : rows.rows) window.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]});
+    for (const auto& r : rows.rows) {
+        PunchRow p;
+        Value* fields[] = {&p.id, &p.bm, &p.xm, &p.ygbh, &p.dksj, &p.bz, &p.js, &p.nyr, &p.shi};
+        for (int i = 0; i < 9; ++i) *fields[i] = r[i];
+        window.push_back(std::move(p));
+    }
     singleStep([&](DayModel& m, RunWriter&) {
         m.useDayWindow(window);
         m.chooseShift();
