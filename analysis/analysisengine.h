@@ -1,20 +1,30 @@
 #pragma once
+#include "analysis/employeerun.h"
 #include "app/session.h"
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
-// The analysis of one employee, day by day: eligibility (fx01), the day
-// window (fx1), shift matching (fx2) and slot evaluation (fx3 and its
-// evaluators). The routines take no arguments and return nothing; they talk
-// through the session's AnalysisContext and the tables, as the rest of the
-// program expects. Working values of the slots are kept in memory during a
-// day and written once when the day ends, inside the day's transaction.
+class AnalysisWorker;
+class QThread;
+
+// The analysis button and "分析全部人员": starts and stops runs, and shows
+// what a run leaves in the session's data sets and context. A run works from
+// its own copy of the context, taken when it starts. In the foreground (the
+// command line, tests) a run happens inside the call; in the background (the
+// window) it runs on a thread with its own connection and reports through
+// queued signals, and the call returns at once.
 class AnalysisEngine : public QObject {
     Q_OBJECT
 public:
     explicit AnalysisEngine(Session& session, QObject* parent = nullptr);
+    ~AnalysisEngine() override;
+
+    void setBackground(bool on) { m_background = on; }
+    bool isBackground() const { return m_background; }
 
     // The start/stop toggle of the analysis button.
     void SpeedButton2Click();
@@ -23,16 +33,18 @@ public:
     void analyseAll(const std::function<void(int n, int total)>& progress = {});
     // One complete run for the employee list's first entry with this number.
     void analyseEmployee(const QString& ygbh);
+    // Waits for a background run to end (tests, closing the window).
+    void waitForIdle();
 
+    bool isRunning() const { return m_runActive; }
     bool wasStopped() const { return m_stopped; }
     QString caption() const { return m_caption; }
 
-    // The routines, public so that tests can drive a single step.
-    void fx0();
+    // Single steps on the session's connection, for tests that drive one
+    // routine: eligibility, the day window, shift choice and the evaluators.
     void fx01();
     void fx1();
     void fx2();
-    void fx3();
     void fx1_4();
     void fx3_4();
     void fx1_1();
@@ -43,24 +55,12 @@ public:
 signals:
     void captionChanged(const QString& caption);
     void runningChanged(bool running);
+    void employeeStarted(int n, int total);
+    // A background run ended with an error; the window shows it.
+    void failed(const QString& message);
+    void idle();
 
 private:
-    // One row of the slot data set while a day is analysed.
-    struct SlotWork {
-        qint64 rowid = 0;
-        QString bcm, dkc, timeText;
-        bool bcmNull = false;
-        QString x;
-        qint64 bz = 0, cz = 0, cz1 = 0;
-        Value stored[4];        // x, bz, cz, cz1 as read, so only changes are written
-        qint64 seconds = -1;    // time of day, read on first use
-    };
-    struct Evaluation {
-        qint64 before, after; // seconds around the slot time
-        bool latest;          // the latest candidate instead of the earliest
-        bool onDuty;
-    };
-
     void setCaption(const QString& c);
     void setRunning(bool running);
     void start();
@@ -68,24 +68,26 @@ private:
     void suspendDisplay();
     void resumeDisplay();
     void returnToIdle();
-    void postPass();
-    void analyseDay();
-    void loadSlots();
-    void flushSlots();
-    void showSlotsInDataSet();
-    qint64 slotSeconds(SlotWork& s);
-    DateTime dayStart(const QString& nyr);
-    void evaluate(const Evaluation& e, DateTime T, const QString& insertNyr);
-    void markNoShiftDay();
-    void walkChosenShift();
+    void prepareDataSets();
+    void runInForeground(const RunJob& job);
+    void startInBackground(std::vector<RunJob> jobs);
+    void backgroundEnded(const RunOutcome& last, int lastRow, const QString& error);
+    void takeOutcome(const RunOutcome& out);
+    void showSlotsInDataSet(const RunOutcome& out);
+    void showSwitchesInDataSet(const RunOutcome& out);
+    RunJob currentJob();
+    std::vector<RunJob> allJobs();
+    template <class Step> void singleStep(Step step, bool writeSwitches = false);
 
     Session& m_session;
     AnalysisContext& ctx;
     QString m_caption = QStringLiteral("分析数据");
     bool m_displaySuspended = false;
     bool m_stopped = false;
-    std::vector<SlotWork> m_slots;
-    std::vector<int> m_order; // slot data set order, as indices into m_slots
-    bool m_slotsLoaded = false;
-    std::vector<std::pair<QString, DateTime>> m_dayCache;
+    bool m_background = false;
+    bool m_runActive = false;
+    bool m_inBatch = false, m_batchPrepared = false; // a foreground run of every employee
+    std::optional<RunJob> m_nextJob;
+    QThread* m_thread = nullptr;
+    AnalysisWorker* m_worker = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "analysis/analysisengine.h"
 #include <QApplication>
 #include <QProgressBar>
-#include <QThread>
 #include "import/moveoutaction.h"
 #include "review/punchgridreview.h"
 #include "import/importaction.h"
@@ -70,20 +69,25 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
 
     m_windows.fkq = this;
 
+    // The analysis runs on a thread of its own; the window stays responsive.
     m_engine = new AnalysisEngine(m_session, this);
+    m_engine->setBackground(true);
     connect(m_engine, &AnalysisEngine::captionChanged, m_buttons[1], &QToolButton::setText);
     connect(m_engine, &AnalysisEngine::runningChanged, this, [this](bool running) {
         m_employeeGrid->setEnabled(!running);
     });
-    // The run's pause points: pending input (a stop click) runs, then 30 ms pass.
-    m_session.setPauseHook([] {
-        QApplication::processEvents();
-        QThread::msleep(30);
+    connect(m_engine, &AnalysisEngine::failed, this, [this](const QString& m) { Dialogs::showError(this, m); });
+    connect(m_engine, &AnalysisEngine::employeeStarted, this, [this](int n, int total) {
+        m_allProgress->setRange(0, total);
+        m_allProgress->setValue(n);
+        m_allProgress->setToolTip(QStringLiteral("%1 / %2").arg(n).arg(total));
     });
+    connect(m_engine, &AnalysisEngine::idle, m_allProgress, &QWidget::hide);
 }
 
 Tfkq::~Tfkq()
 {
+    delete m_engine; // a run still going is stopped; its finished days stay
     m_session.setProgressPanel(nullptr);
     delete m_memoPanel;
 }
@@ -216,16 +220,8 @@ void Tfkq::closeEvent(QCloseEvent* e)
 void Tfkq::analyseAllEmployees()
 {
     guarded(this, [this] {
-        m_allProgress->show();
-        struct Hide {
-            QProgressBar* bar;
-            ~Hide() { bar->hide(); }
-        } hide{m_allProgress};
-        m_engine->analyseAll([this](int n, int total) {
-            m_allProgress->setRange(0, total);
-            m_allProgress->setValue(n);
-            m_allProgress->setToolTip(QStringLiteral("%1 / %2").arg(n).arg(total));
-        });
+        m_engine->analyseAll();
+        if (m_engine->isRunning()) m_allProgress->show();
     });
 }
 

@@ -7,15 +7,29 @@
 class StdoutPanel : public ProgressPanel {
 public:
     explicit StdoutPanel(QTextStream& out) : m_out(out) {}
+    ~StdoutPanel() override { m_out.flush(); }
+    // Flushed when the panel is hidden or every 50 lines: a line a write
+    // would cost a long analysis more than its days.
     void addLine(const QString& line) override
     {
         ProgressPanel::addLine(line);
         m_out << line << '\n';
-        m_out.flush();
+        if (++m_unflushed >= 50) flush();
+    }
+    void hidePanel() override
+    {
+        ProgressPanel::hidePanel();
+        flush();
     }
 
 private:
+    void flush()
+    {
+        m_out.flush();
+        m_unflushed = 0;
+    }
     QTextStream& m_out;
+    int m_unflushed = 0;
 };
 
 // Puts a panel on a session for one command, and takes it off again.

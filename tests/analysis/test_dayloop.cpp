@@ -227,3 +227,35 @@ TEST_F(EngineTest, SortingTheSlotGridDuringARunKeepsEachSlotsValues)
 }
 
 } // namespace
+
+namespace {
+
+// A write that fails part way through a day (as on a full disk): that day is
+// undone alone, rows it inserted included, and the days before it stay.
+TEST_F(EngineTest, DayWhoseWritesFailIsUndoneAloneAndEarlierDaysStay)
+{
+    slot("A", "1/4", "8:00");
+    slot("A", "2/4", "12:00");
+    slot("A", "3/4", "13:30");
+    slot("A", "4/4", "17:30");
+    for (const char* p : {"2010-11-01 07:58:00", "2010-11-01 12:01:00", "2010-11-01 13:29:00", "2010-11-01 17:31:00",
+                          "2010-11-02 12:01:00", "2010-11-02 13:29:00", "2010-11-02 17:31:00", "2010-11-03 07:58:00"})
+        punch(p);
+    // The second day first inserts a missing row for 08:00, then fails on its 12:01 punch.
+    db().exec("create trigger fails before update on kqk when new.dksj like '2010-11-02%' "
+              "begin select raise(fail, 'no room left'); end");
+    session->openOnShow();
+    try {
+        engine->analyseEmployee("1");
+        FAIL() << "the failing write went unnoticed";
+    } catch (const TvError& e) {
+        EXPECT_TRUE(e.message().contains("2010-11-02") && e.message().contains("no room left")) << e.message().toStdString();
+    }
+    EXPECT_EQ(rows(), (QStringList{"07:58:00 正常 1", "12:01:00 正常 1", "13:29:00 正常 1", "17:31:00 正常 1",
+                                   "12:01:00  0", "13:29:00  0", "17:31:00  0", "07:58:00  0"}));
+    EXPECT_EQ(session->context().ProcessedDays, ";;;1 2010-11-01");
+    EXPECT_EQ(session->context().AnalysisRunning, 0);
+    EXPECT_EQ(slotColumn("cz"), "-1,-1,-1,-1");
+}
+
+} // namespace

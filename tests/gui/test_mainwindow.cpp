@@ -1,3 +1,4 @@
+#include "analysis/analysisengine.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
 #include "app/kq.h"
@@ -102,15 +103,17 @@ private slots:
             if (session.employeeList().valueAt(i, row).toText() == "213") session.employeeList().moveTo(i);
         QCOMPARE(session.context().CurrentEmployeeNo, QStringLiteral("213"));
 
-        // A stop click waiting in the queue is handled at the first pause.
-        QTimer::singleShot(0, w.speedButton(2), &QToolButton::click);
+        // A stop click right after the start: the run, on its own thread, stops before its first day.
         w.speedButton(2)->click();
+        w.speedButton(2)->click();
+        QTRY_VERIFY(!w.engine().isRunning());
         QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
         QVERIFY(w.Memo1()->isHidden());
         QVERIFY(w.DBGrid2()->isEnabled());
         QCOMPARE(session.punchList().value("bz").toText(), QString());
 
         w.speedButton(2)->click();
+        QTRY_VERIFY(!w.engine().isRunning());
         QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
         QVERIFY(w.Memo1()->isHidden());
         QVERIFY(w.Memo1()->toPlainText().endsWith(QStringLiteral("完成分析！")));
@@ -142,6 +145,7 @@ private slots:
             if (a->text() == QStringLiteral("分析全部人员")) all = a;
         QVERIFY(all);
         all->trigger();
+        QTRY_VERIFY(!w.engine().isRunning());
         QVERIFY(w.allProgress()->isHidden());
         QCOMPARE(w.allProgress()->value(), 2);
         QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));

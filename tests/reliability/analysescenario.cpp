@@ -1,7 +1,8 @@
-// analyse --all: each employee's days are one transaction each, then one
-// post-pass transaction. The unkilled run is first made in-process with every
+// analyse --all: each employee's run is one transaction, its days and its
+// leftover pass together. The unkilled run is first made in-process with every
 // commit observed from a second connection; a killed run must have left the
-// database exactly as one of those commits did.
+// database exactly as one of those commits did: every employee wholly as
+// before its run or wholly as after it.
 #include "analysis/analysisengine.h"
 #include "bench/punchgen.h"
 #include "rowdigest.h"
@@ -130,7 +131,7 @@ private:
         State s{m_position[ygbh], digestOf(*m_observer, QStringLiteral("select * from kqk where ygbh=?"), {ygbh}),
                 fingerprint(*m_observer, {QStringLiteral("kqk")}),
                 QStringLiteral("employee %1, %2").arg(ygbh, marker == 'D' ? QStringLiteral("day %1").arg(day)
-                                                         : marker == 'L' ? QStringLiteral("post-pass")
+                                                         : marker == 'L' ? QStringLiteral("whole run")
                                                                          : QStringLiteral("outside a day"))};
         if (s.position < int(m_final.size())) m_final[s.position] = s.employee;
         else m_final.push_back(s.employee);
@@ -186,8 +187,8 @@ private:
         m_observer.reset();
     }
 
-    // One day is one commit and the post-pass one more: a day split over two
-    // commits would let a kill leave it half marked.
+    // An employee's run is one commit, made after its last day: a commit
+    // within the days would let a kill leave the employee half analysed.
     void checkStructure(Checks& checks)
     {
         QStringList wrong;
@@ -195,7 +196,7 @@ private:
         char window = 'E';
         int commits = 0;
         auto close = [&] {
-            const int allowed = window == 'D' || window == 'L' ? 1 : 0;
+            const int allowed = window == 'L' ? 1 : 0;
             if (commits > allowed)
                 wrong << QStringLiteral("%1 commits after marker %2").arg(commits).arg(QLatin1Char(window));
         };
@@ -213,7 +214,7 @@ private:
         close();
         checks.expect(days > 0 && loops == int(m_order.size()), "the reference saw each day begin and each day loop end",
                       QStringLiteral("%1 days, %2 loop ends").arg(days).arg(loops));
-        checks.expect(wrong.isEmpty(), "one analysed day is one commit, the post-pass one more",
+        checks.expect(wrong.isEmpty(), "one employee's run is one commit, after its last day",
                       wrong.mid(0, 3).join(QStringLiteral("; ")));
         m_dayCount = days;
     }

@@ -1,4 +1,4 @@
-#include "analysis/analysisengine.h"
+#include "analysis/daymodel.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
 #include <QCollator>
@@ -9,6 +9,9 @@ namespace {
 
 const QString OnDutyList = QStringLiteral("1/2;1/4;3/4;");
 const QString OffDutyList = QStringLiteral("2/2;4/4;2/4");
+
+// A plain substring search; an empty text is found nowhere.
+bool occursIn(const QString& needle, const QString& hay) { return !needle.isEmpty() && hay.contains(needle); }
 
 bool listed(const QString& code, const QString& list) { return !code.isEmpty() && list.contains(code); }
 
@@ -56,7 +59,7 @@ bool aboveThreshold(const ShiftSummary& s)
 
 } // namespace
 
-qint64 AnalysisEngine::slotSeconds(SlotWork& s)
+qint64 DayModel::slotSeconds(SlotRow& s)
 {
     if (s.seconds < 0 && !readTimeOfDay(s.timeText, s.seconds)) {
         s.seconds = -1;
@@ -66,59 +69,70 @@ qint64 AnalysisEngine::slotSeconds(SlotWork& s)
     return s.seconds;
 }
 
-DateTime AnalysisEngine::dayStart(const QString& nyr)
+// Each shift's switch from its default and exception list; the slots of
+// switched-off shifts are marked "X". The slot rows come in their stored order.
+void DayModel::applyEligibility()
 {
-    for (const auto& [text, day] : m_dayCache)
-        if (text == nyr) return day;
-    DateTime day;
-    if (!DateTexts::tryParseDateTime(nyr, day) || day.secondOfDay() != 0)
-        throw ConversionError(QStringLiteral("日期“%1”不是有效的日期").arg(nyr));
-    if (m_dayCache.size() > 8) m_dayCache.clear();
-    m_dayCache.emplace_back(nyr, day);
-    return day;
+    m_order.clear();
+    for (size_t i = 0; i < m_slots.size(); ++i) m_order.push_back(int(i));
+    // The same department and name as the day before give the same switches.
+    if (m_eligibleFor && m_eligibleFor->first == ctx.CurrentDept && m_eligibleFor->second == ctx.CurrentName) return;
+    m_eligibleFor = std::make_pair(ctx.CurrentDept, ctx.CurrentName);
+    const QString key = ctx.CurrentName.trimmed() + ctx.CurrentEmployeeNo.trimmed();
+    QString offList = QStringLiteral(";");
+    for (SwitchRow& r : m_switches) {
+        const bool exception = occursIn(ctx.CurrentDept, r.but) || occursIn(key, r.but);
+        r.kg = r.mrk.isNull() ? Value() : Value(exception ? -r.mrk.toInt() : r.mrk.toInt());
+        if (r.kg.equalsInt(-1)) offList += r.bcm + u';';
+    }
+    for (SlotRow& s : m_slots) s.x = offList.contains(u';' + s.bcm + u';') ? QStringLiteral("X") : QString();
 }
 
-void AnalysisEngine::fx2()
+// Ranks of the shift names in the locale's collation, nulls lowest.
+std::vector<int> DayModel::nameRanks() const
 {
-    if (ctx.AnalysisRunning == 0) return;
-    if (!m_slotsLoaded) loadSlots();
+    std::vector<int> rank(m_slots.size());
+    QCollator collator(DateTexts::locale());
+    std::vector<int> byName(m_slots.size());
+    for (size_t i = 0; i < byName.size(); ++i) byName[i] = int(i);
+    auto less = [&](int a, int b) {
+        if (m_slots[a].bcmNull != m_slots[b].bcmNull) return m_slots[a].bcmNull;
+        return collator.compare(m_slots[a].bcm, m_slots[b].bcm) < 0;
+    };
+    std::stable_sort(byName.begin(), byName.end(), less);
+    for (size_t i = 0; i < byName.size(); ++i)
+        rank[byName[i]] = (i > 0 && !less(byName[i - 1], byName[i])) ? rank[byName[i - 1]] : int(i);
+    return rank;
+}
+
+void DayModel::chooseShift()
+{
     qint64 running = 0;
-    for (SlotWork& s : m_slots) s.bz = s.cz = s.cz1 = 0;
-
-    // Ranks of the shift names in the locale's collation, nulls lowest.
-    std::vector<int> bcmRank(m_slots.size());
-    {
-        QCollator collator(DateTexts::locale());
-        std::vector<int> byName(m_slots.size());
-        for (size_t i = 0; i < byName.size(); ++i) byName[i] = int(i);
-        auto less = [&](int a, int b) {
-            if (m_slots[a].bcmNull != m_slots[b].bcmNull) return m_slots[a].bcmNull;
-            return collator.compare(m_slots[a].bcm, m_slots[b].bcm) < 0;
-        };
-        std::stable_sort(byName.begin(), byName.end(), less);
-        for (size_t i = 0; i < byName.size(); ++i)
-            bcmRank[byName[i]] = (i > 0 && !less(byName[i - 1], byName[i])) ? bcmRank[byName[i - 1]] : int(i);
+    for (SlotRow& s : m_slots) s.bz = s.cz = s.cz1 = 0;
+    if (m_bcmRank.size() != m_slots.size()) {
+        m_bcmRank = nameRanks();
+        for (const SlotRow& s : m_slots)
+            m_slotKinds.push_back({listed(s.dkc, OnDutyList) || s.dkc == QLatin1String("1/1"), listed(s.dkc, OffDutyList)});
     }
-
-    Statement& punches = m_session.db().cached(QStringLiteral("select dksj, nyr from kqkday where ygbh=:bhbh order by rowid"));
-    punches.bind({{":bhbh", ctx.CurrentEmployeeNo}});
-    while (punches.step()) {
-        const DateTime punch = punches.value(0).toDateTime();
-        const QString nyr = punches.value(1).toText();
+    const std::vector<int>& bcmRank = m_bcmRank;
+    for (const PunchRow& p : m_window) {
+        if (p.ygbh.toText() != ctx.CurrentEmployeeNo) continue;
+        const DateTime punch = p.timed ? p.time : p.dksj.toDateTime();
+        const QString nyr = p.nyr.toText();
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return bcmRank[a] < bcmRank[b]; });
+        const DateTime day = m_order.empty() ? DateTime() : dayStart(nyr);
         for (int i : m_order) {
-            SlotWork& s = m_slots[i];
-            const DateTime slotTime = dayStart(nyr).addSeconds(slotSeconds(s));
+            SlotRow& s = m_slots[i];
+            const DateTime slotTime = day.addSeconds(slotSeconds(s));
             const qint64 minutes = wholeMinutesBetween(punch, slotTime);
-            if (listed(s.dkc, OnDutyList) || s.dkc == QLatin1String("1/1"))
-                running = slotTime >= punch ? minutes / 2 : minutes * 2;
-            if (listed(s.dkc, OffDutyList)) running = slotTime <= punch ? minutes / 2 : minutes * 2;
+            if (m_slotKinds[i].onDuty) running = slotTime >= punch ? minutes / 2 : minutes * 2;
+            if (m_slotKinds[i].offDuty) running = slotTime <= punch ? minutes / 2 : minutes * 2;
             s.cz = running;
         }
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return m_slots[a].cz < m_slots[b].cz; });
         if (m_order.empty()) throw ConversionError(QStringLiteral("没有设置任何班次，无法分析打卡"));
         const qint64 minimum = m_slots[m_order.front()].cz;
-        for (SlotWork& s : m_slots)
+        for (SlotRow& s : m_slots)
             if (s.cz < minimum + 60 && s.x != QLatin1String("X")) {
                 ++s.bz;
                 s.cz1 += s.cz;
@@ -127,7 +141,7 @@ void AnalysisEngine::fx2()
 
     // ADOQuery_maxbcm: groups in the engine's order of the names, then ranked.
     std::map<std::pair<bool, QString>, ShiftSummary> groups;
-    for (const SlotWork& s : m_slots) {
+    for (const SlotRow& s : m_slots) {
         ShiftSummary& g = groups[{!s.bcmNull, s.bcm}];
         g.bcm = s.bcm;
         g.bcmNull = s.bcmNull;
@@ -139,6 +153,5 @@ void AnalysisEngine::fx2()
     for (auto& [k, g] : groups) summary.push_back(g);
     std::stable_sort(summary.begin(), summary.end(), ranksBefore);
     ctx.ChosenShift = !summary.empty() && aboveThreshold(summary.front()) ? summary.front().bcm : QStringLiteral("no");
-    m_session.progress().addLine(ctx.ChosenShift);
-    m_session.pause();
+    addLine(ctx.ChosenShift);
 }

@@ -1,0 +1,125 @@
+#include "analysis/daymodel.h"
+#include "store/datetexts.h"
+#include "store/errors.h"
+#include <algorithm>
+
+namespace {
+
+bool before(const PunchRow& a, const PunchRow& b)
+{
+    return a.time != b.time ? a.time < b.time : a.orderKey < b.orderKey;
+}
+
+// Rows the run inserts follow every stored row of the same time, in order.
+constexpr qint64 InsertedOrder = qint64(1) << 62;
+
+QString blankTrimmed(QString t)
+{
+    while (!t.isEmpty() && QStringLiteral(" \t\n\r").contains(t.front())) t.remove(0, 1);
+    while (!t.isEmpty() && QStringLiteral(" \t\n\r").contains(t.back())) t.chop(1);
+    return t;
+}
+
+} // namespace
+
+DayModel::DayModel(RunInput input)
+    : ctx(input.context), m_initial(std::move(input.punches)), m_slots(std::move(input.slotRows)),
+      m_switches(std::move(input.switches)), m_postPassEmployee(input.postPassEmployee)
+{
+    ctx.CurrentEmployeeNo = input.employee;
+    ctx.ProcessedDays = QStringLiteral(";;");
+    for (const PunchRow& r : m_initial)
+        if (r.timed) m_rows.push_back(r);
+    std::stable_sort(m_rows.begin(), m_rows.end(), before);
+    for (size_t i = 0; i < m_slots.size(); ++i) m_order.push_back(int(i));
+}
+
+bool DayModel::findNextDay()
+{
+    while (m_next < m_initial.size()) {
+        const PunchRow& r = m_initial[m_next++];
+        // Every row passed sets CurrentDay; only a row that can open a day needs it at once.
+        const bool last = m_next == m_initial.size();
+        if (r.ygbh.toText() != ctx.CurrentEmployeeNo || !r.js.equalsInt(0)) {
+            if (last) ctx.CurrentDay = r.nyr.toText().trimmed();
+            continue;
+        }
+        ctx.CurrentDay = r.nyr.toText().trimmed();
+        if (ctx.ProcessedDays.contains(ctx.CurrentEmployeeNo + u' ' + ctx.CurrentDay)) continue;
+        ctx.CurrentDept = r.bm.toText().trimmed();
+        ctx.CurrentName = r.xm.toText().trimmed();
+        ctx.DayAnchor = r.timed ? r.time : r.dksj.toDateTime();
+        addLine(QString());
+        addLine(ctx.CurrentDept + u' ' + ctx.CurrentName + u' ' + ctx.CurrentDay + QStringLiteral("  打卡信息分析......"));
+        return true;
+    }
+    return false;
+}
+
+// Every punch of the employee strictly between an hour before the anchor and
+// sixteen hours after it, whatever its mark, in time order.
+void DayModel::buildDayWindow()
+{
+    const DateTime from = ctx.DayAnchor.addHours(-1), to = ctx.DayAnchor.addHours(16);
+    m_window.clear();
+    PunchRow probe;
+    probe.time = from;
+    probe.orderKey = std::numeric_limits<qint64>::max();
+    for (auto it = std::upper_bound(m_rows.begin(), m_rows.end(), probe, before); it != m_rows.end() && it->time < to; ++it)
+        m_window.push_back(*it);
+    m_windowBuilt = true;
+}
+
+void DayModel::markLeftovers()
+{
+    if (!(Value(ctx.CurrentEmployeeNo) == m_postPassEmployee)) return; // another employee's rows: the writer's
+    auto mark = [this](PunchRow& r) {
+        if (!r.js.equalsInt(0)) return;
+        const QString bz = blankTrimmed(r.bz.toText());
+        if (!bz.isEmpty() && bz != QStringLiteral("补卡")) return;
+        if (bz.isEmpty()) r.bz = QStringLiteral("重复打卡");
+        r.js = qint64(1);
+        m_writes.push_back({false, r});
+    };
+    for (PunchRow& r : m_rows) mark(r);
+    for (PunchRow r : m_initial)
+        if (!r.timed) mark(r);
+}
+
+// The candidate of a slot: an unanalysed punch strictly inside the window,
+// the earliest, or the latest (the first stored among equal times).
+int DayModel::findCandidate(DateTime from, DateTime to, bool latest) const
+{
+    PunchRow probe;
+    probe.time = from;
+    probe.orderKey = std::numeric_limits<qint64>::max();
+    int pick = -1;
+    for (auto it = std::upper_bound(m_rows.begin(), m_rows.end(), probe, before); it != m_rows.end() && it->time < to; ++it) {
+        if (!it->js.equalsInt(0)) continue;
+        const int i = int(it - m_rows.begin());
+        if (!latest) return i;
+        if (pick < 0 || it->time > m_rows[pick].time) pick = i;
+    }
+    return pick;
+}
+
+void DayModel::insertRow(PunchRow row)
+{
+    row.id = Value(-(++m_insertedCount));
+    row.orderKey = InsertedOrder + m_insertedCount;
+    row.timed = true;
+    m_writes.push_back({true, row});
+    m_rows.insert(std::upper_bound(m_rows.begin(), m_rows.end(), row, before), std::move(row));
+}
+
+DateTime DayModel::dayStart(const QString& nyr)
+{
+    for (const auto& [text, day] : m_dayCache)
+        if (text == nyr) return day;
+    DateTime day;
+    if (!DateTexts::tryParseDateTime(nyr, day) || day.secondOfDay() != 0)
+        throw ConversionError(QStringLiteral("日期“%1”不是有效的日期").arg(nyr));
+    if (m_dayCache.size() > 8) m_dayCache.clear();
+    m_dayCache.emplace_back(nyr, day);
+    return day;
+}

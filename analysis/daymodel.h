@@ -1,0 +1,93 @@
+#pragma once
+#include "analysis/runinput.h"
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// A write the model plans: a status on an existing punch, or a new row.
+struct PlannedWrite {
+    bool insert = false;
+    PunchRow row; // for an update: id, bz and js matter
+};
+
+// One employee's analysis in memory, day by day, exactly as the tables would
+// have it: the day walk, eligibility, the day window, shift choice, slot
+// evaluation and the leftover pass. It reads no table and writes none; its
+// planned writes are taken by the caller after each step.
+class DayModel {
+public:
+    explicit DayModel(RunInput input);
+
+    // The day walk: moves on to the next punch that opens a day, setting the
+    // day's context; false after the last row.
+    bool findNextDay();
+    // Shift eligibility of the current employee-day: switches and slot marks.
+    void applyEligibility();
+    // The punches around the anchor that take part in the day's matching.
+    void buildDayWindow();
+    // Scores the window's punches against every slot; sets ChosenShift.
+    void chooseShift();
+    // Marks the day against the chosen shift, or with "???" when there is none.
+    void markDay();
+    // Punches no slot claimed are repeats; a make-up punch no slot claimed still counts.
+    void markLeftovers();
+
+    // The slot evaluators, by kind; T is the slot time (DayAnchor).
+    void evaluateFirstOnDuty();  // "1/4", "1/2"
+    void evaluateThirdOnDuty();  // "3/4"
+    void evaluateOnlySlot();     // "1/1"
+    void evaluateSecondOffDuty(); // "2/4"
+    void evaluateLastOffDuty();  // "4/4"
+    void evaluateOvernightOffDuty(); // "2/2"
+
+    // A window read from elsewhere (the day table as stored).
+    void useDayWindow(std::vector<PunchRow> rows) { m_window = std::move(rows); }
+
+    std::vector<PlannedWrite> takeWrites() { return std::exchange(m_writes, {}); }
+    QStringList takeLines() { return std::exchange(m_lines, {}); }
+
+    AnalysisContext& context() { return ctx; }
+    const std::vector<SlotRow>& slotRows() const { return m_slots; }
+    std::vector<SlotRow>& slotRows() { return m_slots; }
+    const std::vector<int>& slotOrder() const { return m_order; }
+    std::vector<SwitchRow>& switches() { return m_switches; }
+    const std::vector<PunchRow>& dayWindow() const { return m_window; }
+    bool hasDayWindow() const { return m_windowBuilt; }
+    const Value& postPassEmployee() const { return m_postPassEmployee; }
+
+private:
+    struct Evaluation {
+        qint64 before, after; // seconds around the slot time
+        bool latest;          // the latest candidate instead of the earliest
+        bool onDuty;
+    };
+
+    void markUnshiftedDay();
+    void walkChosenShift();
+    void evaluateSlot(const Evaluation& e, DateTime T, const QString& insertNyr);
+    int findCandidate(DateTime from, DateTime to, bool latest) const;
+    void insertRow(PunchRow row);
+    void addLine(const QString& line) { m_lines << line; }
+    qint64 slotSeconds(SlotRow& s);
+    DateTime dayStart(const QString& nyr);
+    std::vector<int> nameRanks() const;
+
+    AnalysisContext ctx;
+    std::vector<PunchRow> m_initial; // as read: the day walk's rows
+    size_t m_next = 0;
+    std::vector<PunchRow> m_rows;    // current state, by time then rowid
+    std::vector<SlotRow> m_slots;
+    std::vector<int> m_order;        // the slot data set's order, as indices into m_slots
+    std::vector<int> m_bcmRank;      // each slot's shift name in collation order
+    struct SlotKind { bool onDuty, offDuty; };
+    std::vector<SlotKind> m_slotKinds; // how each slot scores a punch
+    std::optional<std::pair<QString, QString>> m_eligibleFor; // department and name of the last eligibility
+    std::vector<SwitchRow> m_switches;
+    std::vector<PunchRow> m_window;
+    bool m_windowBuilt = false;
+    Value m_postPassEmployee;
+    std::vector<PlannedWrite> m_writes;
+    QStringList m_lines;
+    qint64 m_insertedCount = 0;
+    std::vector<std::pair<QString, DateTime>> m_dayCache;
+};

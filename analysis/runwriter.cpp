@@ -1,0 +1,79 @@
+#include "analysis/runwriter.h"
+#include "store/database.h"
+
+Value RunWriter::storedId(const Value& id) const
+{
+    if (!id.isNumber() || id.toInt() >= 0) return id;
+    auto it = m_inserted.find(id.toInt());
+    return it == m_inserted.end() ? id : Value(it->second);
+}
+
+void RunWriter::apply(const std::vector<PlannedWrite>& writes)
+{
+    for (const PlannedWrite& w : writes) {
+        const PunchRow& r = w.row;
+        if (w.insert) {
+            Statement& ins = m_db.cached(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values (?,?,?,?,?,?,?)"));
+            const Value* fields[] = {&r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr};
+            for (int i = 0; i < 7; ++i) ins.bind(i + 1, *fields[i]);
+            ins.step();
+            m_inserted[r.id.toInt()] = m_db.lastInsertRowId();
+            continue;
+        }
+        // "or fail": a one-row update needs no statement journal, whose every
+        // page the cipher would encrypt; the run's transaction undoes a failure.
+        Statement& mark = m_db.cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
+        mark.bind(1, r.bz);
+        mark.bind(2, r.js);
+        mark.bind(3, storedId(r.id));
+        mark.step();
+    }
+}
+
+void RunWriter::writeSlots(const std::vector<SlotRow>& slotRows)
+{
+    Statement& upd = m_db.cached(QStringLiteral("update dksjszk set x=:x, bz=:bz, cz=:cz, cz1=:cz1 where _rowid_=:rid"));
+    for (const SlotRow& s : slotRows) {
+        const Value now[4] = {Value(s.x), Value(s.bz), Value(s.cz), Value(s.cz1)};
+        if (now[0] == s.stored[0] && now[1] == s.stored[1] && now[2] == s.stored[2] && now[3] == s.stored[3]) continue;
+        upd.reset();
+        upd.bind({{":x", now[0]}, {":bz", now[1]}, {":cz", now[2]}, {":cz1", now[3]}, {":rid", Value(s.rowid)}});
+        upd.step();
+    }
+}
+
+void RunWriter::writeSwitches(const std::vector<SwitchRow>& switches)
+{
+    Statement& upd = m_db.cached(QStringLiteral("update bcmsz set k_g=:k where _rowid_=:rid"));
+    for (const SwitchRow& r : switches) {
+        if (r.kg == r.storedKg) continue;
+        upd.reset();
+        upd.bind({{":k", r.kg}, {":rid", Value(r.rowid)}});
+        upd.step();
+    }
+}
+
+void RunWriter::writeDayTable(const std::vector<PunchRow>& window)
+{
+    m_db.cached(QStringLiteral("delete from kqkday")).step();
+    Statement& ins = m_db.cached(QStringLiteral(
+        "insert into kqkday (id,bm,xm,ygbh,dksj,bz,js,nyr,shi) values (:id,:bm,:xm,:ygbh,:dksj,:bz,:js,:nyr,:shi)"));
+    for (const PunchRow& r : window) {
+        ins.reset();
+        ins.bind({{":id", storedId(r.id)}, {":bm", r.bm}, {":xm", r.xm}, {":ygbh", r.ygbh}, {":dksj", r.dksj},
+                  {":bz", r.bz}, {":js", r.js}, {":nyr", r.nyr}, {":shi", r.shi}});
+        ins.step();
+    }
+}
+
+void RunWriter::markLeftoversOf(const Value& employee)
+{
+    Statement& repeats = m_db.cached(QStringLiteral(
+        "update kqk set bz='重复打卡', js=1 where ygbh=:dd and js=0 and trim(ifnull(bz,''),' '||char(9)||char(10)||char(13))=''"));
+    repeats.bind({{":dd", employee}});
+    repeats.step();
+    Statement& makeUps = m_db.cached(QStringLiteral(
+        "update kqk set js=1 where ygbh=:dd and js=0 and trim(bz,' '||char(9)||char(10)||char(13))='补卡'"));
+    makeUps.bind({{":dd", employee}});
+    makeUps.step();
+}

@@ -1,0 +1,168 @@
+// "分析全部人员" in the window runs off the window's thread: the window paints
+// and answers clicks meanwhile, a stop ends the run soon with the finished
+// employees kept, and a click in the punch grid does not reach the run.
+#include "analysis/analysisengine.h"
+#include "app/gridview.h"
+#include "app/kq.h"
+#include "app/session.h"
+#include "app/windows.h"
+#include "bench/punchgen.h"
+#include "store/database.h"
+#include "store/datetexts.h"
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <map>
+
+namespace {
+
+using Rows = std::map<QString, QStringList>; // employee -> "dksj bz js nyr" of each row
+
+Rows rowsOf(const QString& path)
+{
+    Rows out;
+    auto db = Database::open(path, Database::OpenMode::OpenExisting);
+    for (const auto& r : db->query(QStringLiteral("select ygbh, dksj, bz, js, nyr from kqk order by ygbh, dksj, id")).rows)
+        out[r[0].toText()] << r[1].toStorageText() + u' ' + r[2].toText() + u' ' + r[3].toStorageText() + u' ' + r[4].toText();
+    return out;
+}
+
+QAction* analyseAllAction(Tfkq& w)
+{
+    for (QAction* a : w.employeeMenu()->actions())
+        if (a->text() == QStringLiteral("分析全部人员")) return a;
+    return nullptr;
+}
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestAnalysisWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        DateTexts::setLocale(QLocale::c());
+        m_initialPath = m_dir.filePath(QStringLiteral("initial.mdb"));
+        {
+            auto db = Database::open(m_initialPath);
+            insertBenchShifts(*db);
+            PunchGenOptions o;
+            o.employees = 150;
+            insertPunches(*db, o);
+        }
+        // The reference: the same month analysed in the foreground, as the command line does it.
+        const QString reference = copy("reference.mdb");
+        {
+            Session s(reference);
+            s.openOnShow();
+            AnalysisEngine engine(s);
+            engine.analyseAll();
+        }
+        m_initial = rowsOf(m_initialPath);
+        m_reference = rowsOf(reference);
+        QCOMPARE(m_reference.size(), size_t(150));
+    }
+
+    void cleanupTestCase() { DateTexts::setLocale(QLocale::system()); }
+
+    void paintsAndAnswersClicksAndTheClicksDoNotReachTheRun()
+    {
+        const QString path = copy("window.mdb");
+        Session session(path);
+        Tfkq w(session);
+        w.resize(833, 608);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        PaintCounter paints;
+        w.DBGrid1()->viewport()->installEventFilter(&paints);
+        const QString shownDay = session.punchList().text(QStringLiteral("nyr"));
+
+        analyseAllAction(w)->trigger();
+        QVERIFY(w.engine().isRunning());
+        const int paintedBefore = paints.count;
+        w.DBGrid1()->viewport()->update();
+        QTRY_VERIFY(paints.count > paintedBefore || !w.engine().isRunning());
+        const bool paintedWhileRunning = w.engine().isRunning();
+        // A click on a punch of another day: the window marks that day, the run goes on unmoved.
+        const QModelIndex last = w.DBGrid1()->model()->index(w.DBGrid1()->model()->rowCount() - 1, 3);
+        const QString clickedDay =
+            session.punchList().valueAt(last.row(), session.punchList().fieldIndex(QStringLiteral("nyr"))).toText();
+        QTest::mouseClick(w.DBGrid1()->viewport(), Qt::LeftButton, {}, w.DBGrid1()->visualRect(last).center());
+        const bool answeredWhileRunning = w.engine().isRunning();
+        QCOMPARE(session.highlightDay(), clickedDay);
+        QVERIFY(clickedDay != shownDay);
+        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/main-window-analysing-all.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.engine().isRunning(), 120000);
+        // Said only when the run outlasted the checks; a machine that fast proves nothing either way.
+        if (!paintedWhileRunning || !answeredWhileRunning) qWarning("the run ended before the window was checked");
+        QVERIFY(w.allProgress()->isHidden());
+        QCOMPARE(w.allProgress()->value(), 150);
+        QCOMPARE(rowsOf(path), m_reference);
+    }
+
+    void aStopEndsTheRunSoonAndKeepsTheFinishedEmployees()
+    {
+        const QString path = copy("stop.mdb");
+        Session session(path);
+        Tfkq w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QElapsedTimer sinceStop;
+        connect(&w.engine(), &AnalysisEngine::employeeStarted, this, [&](int n) {
+            if (n == 20 && !sinceStop.isValid()) {
+                sinceStop.start();
+                w.speedButton(2)->click();
+            }
+        });
+        analyseAllAction(w)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.engine().isRunning(), 120000);
+        QVERIFY(sinceStop.isValid());
+        // Measured in bench_analysis; here only that it is not the rest of the run.
+        QVERIFY2(sinceStop.elapsed() < 5000, qPrintable(QString::number(sinceStop.elapsed())));
+        QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
+
+        // Employees before the one stopped are done; those after it untouched;
+        // the one stopped has a prefix of its days.
+        const Rows now = rowsOf(path);
+        int done = 0, untouched = 0, partial = 0;
+        for (const auto& [ygbh, rows] : now) {
+            if (rows == m_reference.at(ygbh)) ++done;
+            else if (rows == m_initial.at(ygbh)) ++untouched;
+            else ++partial;
+        }
+        QVERIFY2(done >= 19, qPrintable(QString::number(done)));
+        QVERIFY(untouched > 0);
+        QVERIFY(partial <= 1);
+    }
+
+private:
+    QString copy(const char* name)
+    {
+        const QString to = m_dir.filePath(QString::fromLatin1(name));
+        QFile::remove(to);
+        QFile::copy(m_initialPath, to);
+        return to;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_initialPath;
+    Rows m_initial, m_reference;
+};
+
+QTEST_MAIN(TestAnalysisWindow)
+#include "test_analysiswindow.moc"
