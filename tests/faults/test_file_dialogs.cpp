@@ -5,6 +5,7 @@
 // running analysis (a bus error, or a day half written).
 #include "app/dialogs.h"
 #include "app/kq.h"
+#include "analysis/analysisengine.h"
 #include "app/session.h"
 #include "import/spreadsheetimport.h"
 #include "reports/tj.h"
@@ -115,7 +116,8 @@ private slots:
             if (a->text() == QStringLiteral("分析全部人员")) all = a;
         QVERIFY(all);
         all->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(w.speedButton(2)->text(), QStringLiteral("开始分析"), 300000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.engine().isRunning(), 300000);
+        QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
         neighbour.kill();
         neighbour.waitForFinished();
 
