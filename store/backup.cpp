@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +30,7 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 void removeScratch(const QString& scratch)
 {
-    for (const char* suffix : {"", "-journal"}) QFile::remove(scratch + QLatin1String(suffix));
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(scratch + QLatin1String(suffix));
 }
 
 void syncFolder(const QString& folder)
@@ -39,28 +41,35 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
-// Copies through a connection of its own in one read transaction, so the copy
-// is one moment of the file even while other processes write.
+// The engine's online backup: every page, decrypted from the source and
+// encrypted again under the same key, in one read transaction of the source,
+// so the copy is one moment of the file even while other processes write.
 void exportThrough(Database* source, const QString& scratch)
 {
-    // An empty file is a new database to the engine; the connection, opened
-    // on an existing file, may not create one itself.
-    QFile empty(scratch);
-    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw DatabaseError(empty.errorString());
-    empty.close();
-    source->exec(QStringLiteral("ATTACH DATABASE :file AS backup KEY :key"),
-                 {{":file", scratch}, {":key", QString::fromLatin1(Database::Password)}});
-    source->exec(QStringLiteral("PRAGMA backup.cipher_page_size = %1").arg(Database::CipherPageSize));
-    source->exec(QStringLiteral("PRAGMA backup.kdf_iter = %1").arg(Database::KdfIterations));
-    source->exec(QStringLiteral("BEGIN"));
-    try {
-        source->scalar(QStringLiteral("SELECT sqlcipher_export('backup')"));
-        source->exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try { source->exec(QStringLiteral("ROLLBACK")); } catch (const TvError&) {}
-        throw;
-    }
-    source->exec(QStringLiteral("DETACH DATABASE backup"));
+    sqlite3* dest = nullptr;
+    const auto fail = [&](const char* what) {
+        const QString msg = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(dest)));
+        sqlite3_close(dest);
+        throw DatabaseError(msg);
+    };
+    if (sqlite3_open_v2(QFile::encodeName(scratch).constData(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        fail("open");
+    const QByteArray settings = QStringLiteral("PRAGMA cipher_page_size = %1; PRAGMA kdf_iter = %2")
+                                    .arg(Database::CipherPageSize)
+                                    .arg(Database::KdfIterations)
+                                    .toLatin1();
+    if (sqlite3_key(dest, Database::Password, int(strlen(Database::Password))) != SQLITE_OK ||
+        sqlite3_exec(dest, settings.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("key");
+    sqlite3_backup* copy = sqlite3_backup_init(dest, "main", source->handle(), "main");
+    if (!copy) fail("backup");
+    sqlite3_backup_step(copy, -1);
+    if (sqlite3_backup_finish(copy) != SQLITE_OK) fail("backup");
+    // The copied header says WAL, as the source's does; the backup stands
+    // alone, with no log beside it.
+    if (sqlite3_exec(dest, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) fail("journal");
+    if (sqlite3_close(dest) != SQLITE_OK) throw DatabaseError(QStringLiteral("close"));
 }
 
 void exportInto(Database& db, Backup::Through through, const QString& scratch)
