@@ -281,6 +281,7 @@ private slots:
         w->SpeedButton1()->click();
         QCOMPARE(counts(), QStringLiteral("0,0,0,7"));
         QCOMPARE(main.DBGrid2()->model()->rowCount(), 0);
+        w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/settings-window-emptied.png"));
         const QStringList files = backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files);
         QCOMPARE(files.size(), 1);
         auto backup = Database::open(backups.filePath(files.first()), Database::OpenMode::Inspect);
