@@ -55,8 +55,9 @@ bool confirm(QWidget* parent, const QString& question)
         g_messages << question;
         return g_confirms.isEmpty() ? true : g_confirms.dequeue();
     }
-    return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    // No is the default: Enter pressed in haste removes nothing.
+    return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter)

@@ -11,7 +11,7 @@ namespace Dialogs {
 
 void showError(QWidget* parent, const QString& message);
 void showInfo(QWidget* parent, const QString& message);
-bool confirm(QWidget* parent, const QString& question); // Yes / No
+bool confirm(QWidget* parent, const QString& question); // Yes / No, No the default
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter);
 // One of a list of items: the index chosen, -1 for Cancel.

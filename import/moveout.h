@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QtGlobal>
 
 class Database;
@@ -8,6 +9,13 @@ class Session;
 struct MoveOutResult {
     qint64 archived = 0; // records added to kqkend
     qint64 removed = 0;  // rows deleted from kqk
+    QString backupFile;  // the whole database as it was before
+};
+
+// What a move-out is about to do, for the question asked before it.
+struct MoveOutPlan {
+    qint64 records = 0;   // rows of kqk
+    QString backupFolder; // where the backup taken first goes
 };
 
 namespace Archive {
@@ -17,8 +25,16 @@ namespace Archive {
 // killed process leaves every record in exactly one of the two tables.
 MoveOutResult moveOutRecords(Database& db);
 
-// SpeedButton6Click: refused during an analysis; closes the punch list and the
-// employee list first, which stay closed until the next import reopens them.
+// Refused during an analysis and on a read-only file, before anything is asked.
+MoveOutPlan describeMoveOut(Session& session);
+QString question(const MoveOutPlan& plan);
+// What the move-out did, as the window reports it.
+QString report(const MoveOutResult& result);
+
+// SpeedButton6Click, once answered: a backup of the whole database, then the
+// move, under one write lock, so the backup holds exactly what was moved. No
+// backup, no move. The punch list and the employee list are closed, and stay
+// closed until the next import reopens them.
 MoveOutResult moveOut(Session& session);
 
 } // namespace Archive

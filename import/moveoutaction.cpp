@@ -5,5 +5,8 @@
 
 void moveOutAction(QWidget* parent, Session& session)
 {
-    guarded(parent, [&] { Archive::moveOut(session); });
+    guarded(parent, [&] {
+        if (!Dialogs::confirm(parent, Archive::question(Archive::describeMoveOut(session)))) return;
+        Dialogs::showInfo(parent, Archive::report(Archive::moveOut(session)));
+    });
 }

@@ -1,6 +1,8 @@
 #include "review/employeedeletion.h"
 #include "app/session.h"
+#include "store/backup.h"
 #include "store/errors.h"
+#include <QDir>
 
 namespace EmployeeDeletion {
 
@@ -11,10 +13,13 @@ const QString SameNumber = QStringLiteral(" from kqk where ygbh is :ygbh");
 
 Target describe(Session& session)
 {
+    session.requireIdle();
     const DataSet& employees = session.employeeList();
     if (!employees.isOpen() || employees.currentRow() < 0)
         throw CommandRefused(QStringLiteral("人员列表为空，没有可删除的人员。"));
+    session.db().requireWritable();
     Target t;
+    t.backupFolder = Backup::folderFor(session.db().path());
     t.bm = employees.text(QStringLiteral("bm"));
     t.xm = employees.text(QStringLiteral("xm"));
     t.ygbh = employees.value(QStringLiteral("ygbh"));
@@ -25,19 +30,23 @@ Target describe(Session& session)
 QString question(const Target& t)
 {
     const QString number = t.ygbh.isNull() ? QStringLiteral("（无编号）") : t.ygbh.toText();
-    return QStringLiteral("确定删除 %1 %2（编号 %3）的全部 %4 条打卡记录吗？")
+    return QStringLiteral("确定删除 %1 %2（编号 %3）的全部 %4 条打卡记录吗？\n删除前先把整个数据库备份到文件夹“%5”。")
         .arg(t.bm, t.xm, number)
-        .arg(t.records);
+        .arg(t.records)
+        .arg(QDir::toNativeSeparators(t.backupFolder));
 }
 
-void remove(Session& session, const Target& t)
+QString remove(Session& session, const Target& t)
 {
     session.requireIdle();
+    session.db().requireWritable();
     Transaction tx(session.db());
+    const QString backup = Backup::writeToFolder(session.db());
     session.execCommand(QStringLiteral("delete") + SameNumber, {{":ygbh", t.ygbh}});
     tx.commit();
     session.closeLists();
     session.openLists();
+    return backup;
 }
 
 } // namespace EmployeeDeletion

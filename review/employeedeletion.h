@@ -12,14 +12,17 @@ struct Target {
     QString bm, xm;
     Value ygbh;      // null for the entry of rows without a number
     qint64 records = 0;
+    QString backupFolder; // where the backup taken first goes
 };
 
 // The employee list's current entry and how many kqk rows carry its number.
-// Refused when the list is empty.
+// Refused when the list is empty, during an analysis and on a read-only file.
 Target describe(Session& session);
-// The confirmation text naming the employee and the number of records.
+// The confirmation text naming the employee, the number of records and
+// where the backup goes.
 QString question(const Target& target);
-// Deletes the rows in one transaction and reopens both lists.
-void remove(Session& session, const Target& target);
+// A backup of the whole database, then the rows deleted, under one write
+// lock; no backup, nothing deleted. Reopens both lists; returns the backup.
+QString remove(Session& session, const Target& target);
 
 } // namespace EmployeeDeletion

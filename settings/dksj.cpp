@@ -256,7 +256,10 @@ void Tfdksj::N2Click()
 
 void Tfdksj::SpeedButton1Click()
 {
-    guarded(this, [this] { m_commands.emptyAttendanceTables(); });
+    guarded(this, [this] {
+        if (Dialogs::confirm(this, ShiftSettings::emptyingQuestion(m_commands.describeEmptying())))
+            m_commands.emptyAttendanceTables();
+    });
 }
 
 // DBMemo1 follows but_ of the switch grid's current row.

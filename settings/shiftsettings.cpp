@@ -1,6 +1,8 @@
 #include "settings/shiftsettings.h"
 #include "app/session.h"
 #include "settings/slotrules.h"
+#include "store/backup.h"
+#include <QDir>
 
 namespace {
 
@@ -49,14 +51,35 @@ void ShiftSettings::markShift(const char* mark)
     }
 }
 
-void ShiftSettings::emptyAttendanceTables()
+EmptyingPlan ShiftSettings::describeEmptying()
 {
     m_session.requireIdle();
     Database& db = m_session.db();
+    db.requireWritable();
+    return {db.scalar(QStringLiteral("select count(*) from kqk")).toInt(),
+            db.scalar(QStringLiteral("select count(*) from kqkend")).toInt(), Backup::folderFor(db.path())};
+}
+
+QString ShiftSettings::emptyingQuestion(const EmptyingPlan& plan)
+{
+    return QStringLiteral("确定清空考勤库数据吗？\n将删除 kqk 中的 %1 条打卡记录和备用库（kqkend）中的 %2 条记录。\n"
+                          "删除前先把整个数据库备份到文件夹“%3”。")
+        .arg(plan.working)
+        .arg(plan.archived)
+        .arg(QDir::toNativeSeparators(plan.backupFolder));
+}
+
+QString ShiftSettings::emptyAttendanceTables()
+{
+    m_session.requireIdle();
+    Database& db = m_session.db();
+    db.requireWritable();
     Transaction tx(db);
+    const QString backup = Backup::writeToFolder(db);
     m_session.execCommand(QStringLiteral("delete from kqk"));
     m_session.execCommand(QStringLiteral("delete from kqkend"));
     m_session.execCommand(QStringLiteral("delete from kqkday"));
     tx.commit();
     m_session.closeLists();
+    return backup;
 }

@@ -1,6 +1,15 @@
 #pragma once
+#include <QString>
+#include <QtGlobal>
 
 class Session;
+
+// What "清空考勤库数据" is about to remove, for the question asked before it.
+struct EmptyingPlan {
+    qint64 working = 0;   // rows of kqk
+    qint64 archived = 0;  // rows of kqkend
+    QString backupFolder; // where the backup taken first goes
+};
 
 // The commands of the shift settings window, without the window: they work
 // on the session's slot and switch data sets, which the analysis drives too.
@@ -19,9 +28,14 @@ public:
     void switchShiftOff();
     void switchShiftOn();
 
-    // "清空考勤库数据": kqk, kqkend and kqkday emptied together or not at all,
-    // then the main window's lists closed until the next import.
-    void emptyAttendanceTables();
+    // Refused during an analysis and on a read-only file, before anything is asked.
+    EmptyingPlan describeEmptying();
+    static QString emptyingQuestion(const EmptyingPlan& plan);
+    // "清空考勤库数据", once answered: a backup of the whole database, then
+    // kqk, kqkend and kqkday emptied together or not at all, under one write
+    // lock; no backup, nothing emptied. The main window's lists are closed
+    // until the next import. Returns the backup's path.
+    QString emptyAttendanceTables();
 
 private:
     void markShift(const char* mark);

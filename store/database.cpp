@@ -39,11 +39,11 @@ QString Database::failureMessage() const
     const QString file = QDir::toNativeSeparators(m_path);
     switch (sqlite3_extended_errcode(m_db) & 0xff) {
     case SQLITE_READONLY:
-        return QStringLiteral("数据库“%1”是只读的，无法写入，数据未改变（%2）").arg(file, engine);
+        return readOnlyMessage(m_path) + QStringLiteral("（%1）").arg(engine);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("数据库“%1”正被另一个程序使用，等待 %2 秒后仍未释放，操作未执行（%3）")
-            .arg(file).arg(busyTimeoutMs() / 1000.0).arg(engine);
+            .arg(file).arg(m_busyTimeoutMs / 1000.0).arg(engine);
     case SQLITE_FULL:
         return QStringLiteral("磁盘已满，无法写入数据库“%1”，操作未完成，数据未改变（%2）").arg(file, engine);
     case SQLITE_IOERR:
@@ -55,6 +55,16 @@ QString Database::failureMessage() const
     default:
         return engine;
     }
+}
+
+QString Database::readOnlyMessage(const QString& path)
+{
+    return QStringLiteral("数据库“%1”是只读的，无法写入，数据未改变").arg(QDir::toNativeSeparators(path));
+}
+
+void Database::requireWritable() const
+{
+    if (m_readOnly) throw DatabaseError(readOnlyMessage(m_path));
 }
 
 void Database::fail(const QString& context) const
@@ -141,9 +151,10 @@ Value Statement::value(int i) const
     }
 }
 
-std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, bool create)
+std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, bool create, OpenMode mode)
 {
     ProcessLocks::install();
+    const bool exclusive = mode == OpenMode::Exclusive;
     std::unique_ptr<Database> db(new Database);
     db->m_path = path;
     db->m_readOnly = readOnly;
@@ -153,19 +164,27 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, 
         const QString msg = db->m_db ? engineMessage(db->m_db) : QStringLiteral("out of memory");
         throw DatabaseError(QStringLiteral("无法打开数据库: ") + msg);
     }
-    sqlite3_busy_timeout(db->m_db, busyTimeoutMs());
+    db->m_busyTimeoutMs = exclusive ? 0 : busyTimeoutMs();
+    sqlite3_busy_timeout(db->m_db, db->m_busyTimeoutMs);
     if (sqlite3_key(db->m_db, Password, int(strlen(Password))) != SQLITE_OK)
         throw DatabaseError(QStringLiteral("无法打开数据库: ") + engineMessage(db->m_db));
     try {
         // Cipher settings pinned, so files stay readable whatever the library's defaults.
-        db->exec(QStringLiteral("PRAGMA cipher_page_size = 4096"));
-        db->exec(QStringLiteral("PRAGMA kdf_iter = 64000"));
+        db->exec(QStringLiteral("PRAGMA cipher_page_size = %1").arg(CipherPageSize));
+        db->exec(QStringLiteral("PRAGMA kdf_iter = %1").arg(KdfIterations));
+        // Before the first read: in WAL mode the lock is then taken on the
+        // file itself, which every other connection holds shared while open.
+        if (exclusive) db->scalar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("无法打开数据库: ") + e.message());
     }
     db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    if (!readOnly) {
+    if (exclusive) {
+        // A file in rollback mode is locked only by a write lock, held from here on.
+        if (sqlite3_exec(db->m_db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            db->fail();
+    } else if (!readOnly && mode != OpenMode::Inspect) {
         // WAL: readers in another process never block, and a commit costs no sync,
         // so per-day transactions of the analysis stay cheap.
         db->scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -202,7 +221,7 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode)
     const bool exists = QFileInfo::exists(path);
     if (mode == OpenMode::CreateNew && exists)
         throw DatabaseError(QStringLiteral("数据库文件已存在: %1").arg(path));
-    if (mode == OpenMode::OpenExisting && !exists)
+    if (mode != OpenMode::OpenOrCreate && mode != OpenMode::CreateNew && !exists)
         throw DatabaseError(QStringLiteral("无法打开数据库: 文件不存在 %1").arg(path));
     if (!exists) createWhole(path);
     const QFileInfo file(path);
@@ -211,7 +230,9 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode)
     if (file.isFile() && file.size() == 0)
         throw DatabaseError(QStringLiteral("无法打开数据库: 文件“%1”是空的（0 字节），不是考勤数据库")
                                 .arg(QDir::toNativeSeparators(path)));
-    auto db = connect(path, markedReadOnly(file), false);
+    if (mode == OpenMode::Exclusive) return connect(path, false, false, mode);
+    auto db = connect(path, markedReadOnly(file), false, mode);
+    if (mode == OpenMode::Inspect) return db;
     // A keyed file without a single table (made by hand, or by an older
     // version killed before its schema's commit) is finished here, checked
     // again under the write lock so that two processes make one schema.

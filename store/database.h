@@ -54,8 +54,15 @@ private:
 class Database {
 public:
     static constexpr const char* Password = "TRBQN,PLVHE,JD";
+    // Pinned, so files stay readable whatever the library's defaults.
+    static constexpr int CipherPageSize = 4096;
+    static constexpr int KdfIterations = 64000;
 
-    enum class OpenMode { OpenOrCreate, OpenExisting, CreateNew };
+    // Inspect: an existing file as it is, without finishing an empty schema
+    // or changing its journal mode.
+    // Exclusive: an existing file locked against every other connection, at
+    // once or not at all (refused as busy while anyone else has it open).
+    enum class OpenMode { OpenOrCreate, OpenExisting, CreateNew, Inspect, Exclusive };
 
     // Throws DatabaseError with "无法打开数据库" and the engine's message.
     static std::unique_ptr<Database> open(const QString& path, OpenMode mode = OpenMode::OpenOrCreate);
@@ -75,6 +82,11 @@ public:
     [[noreturn]] void fail(const QString& context = QString()) const;
     // Opened without write access because the file is marked read-only.
     bool isReadOnly() const { return m_readOnly; }
+    // Throws DatabaseError saying the file is read-only, before a command
+    // that writes has done anything (a backup included).
+    void requireWritable() const;
+    // The file-name form of the read-only message.
+    static QString readOnlyMessage(const QString& path);
     // A prepared statement kept for reuse, reset and unbound; for hot loops.
     Statement& cached(const QString& sql);
 
@@ -86,12 +98,14 @@ public:
 
 private:
     Database() = default;
-    static std::unique_ptr<Database> connect(const QString& path, bool readOnly, bool create);
+    static std::unique_ptr<Database> connect(const QString& path, bool readOnly, bool create,
+                                             OpenMode mode = OpenMode::OpenExisting);
     static void createWhole(const QString& path);
     void runCached(const QString& sql);
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    int m_busyTimeoutMs = 0;
     bool m_readOnly = false;
     std::map<QString, std::unique_ptr<Statement>> m_cache;
 };

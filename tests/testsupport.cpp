@@ -1,5 +1,7 @@
 #include "testsupport.h"
+#include "store/backup.h"
 #include "store/database.h"
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -31,4 +33,30 @@ CliResult runCli(const QString& dir, const QStringList& args, const QProcessEnvi
     p.start(QStringLiteral(TV_CLI), args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList backupFiles(const QString& databasePath)
+{
+    const QDir folder(Backup::folderFor(databasePath));
+    QStringList out;
+    for (const QString& name : folder.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files, QDir::Name))
+        out << folder.filePath(name);
+    return out;
+}
+
+qint64 rowsIn(const QString& file, const QString& table)
+{
+    auto db = Database::open(file, Database::OpenMode::Inspect);
+    return db->scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+ReadOnlyBackupFolder::ReadOnlyBackupFolder(const QString& databasePath) : m_folder(Backup::folderFor(databasePath))
+{
+    QDir().mkpath(m_folder);
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+}
+
+ReadOnlyBackupFolder::~ReadOnlyBackupFolder()
+{
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

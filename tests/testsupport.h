@@ -32,3 +32,21 @@ CliResult runCli(const QString& dir, const QStringList& args,
 
 // Failed expectations show texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// The backups written beside the database at databasePath, by name (oldest first).
+QStringList backupFiles(const QString& databasePath);
+// count(*) of a table in a database file other than the one under test.
+qint64 rowsIn(const QString& file, const QString& table);
+
+// The backup folder beside a database marked read-only for as long as it
+// lives: no write bits, which the program honours even for root.
+class ReadOnlyBackupFolder {
+public:
+    explicit ReadOnlyBackupFolder(const QString& databasePath);
+    ~ReadOnlyBackupFolder();
+    ReadOnlyBackupFolder(const ReadOnlyBackupFolder&) = delete;
+    ReadOnlyBackupFolder& operator=(const ReadOnlyBackupFolder&) = delete;
+
+private:
+    QString m_folder;
+};

@@ -19,8 +19,9 @@ TEST(ArchiveCli, ArchivesThenQueriesAsTsv)
     }
     const CliResult a = runCli(dir.path(), {"archive"});
     EXPECT_EQ(a.status, 0) << a.err.toStdString();
-    EXPECT_EQ(a.out, "archived 3 records, removed 4 rows from kqk\n");
-    EXPECT_EQ(runCli(dir.path(), {"archive"}).out, "archived 0 records, removed 0 rows from kqk\n");
+    EXPECT_TRUE(a.out.startsWith("archived 3 records, removed 4 rows from kqk\nbackup " + dir.path() + "/backup/kq-"))
+        << a.out.toStdString();
+    EXPECT_TRUE(runCli(dir.path(), {"archive"}).out.startsWith("archived 0 records, removed 0 rows from kqk\nbackup "));
 
     const QString header = "id\tbm\txm\tygbh\tdksj\tbz\tjs\tnyr\tshi\n";
     const CliResult all = runCli(dir.path(), {"query", "2010-11-01", "2010-11-30"});

@@ -163,8 +163,24 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+        // Asked first: No leaves the records and the lists where they were.
+        Dialogs::clearRecorded();
+        Dialogs::queueConfirm(false);
         main.SpeedButton6Click();
-        QCOMPARE(Dialogs::recordedMessages(), QStringList());
+        QCOMPARE(Dialogs::recordedMessages().size(), 1);
+        const QString question = Dialogs::recordedMessages().first();
+        QVERIFY2(question.contains(QStringLiteral(" 2 条")) && question.contains(m_dir->filePath(QStringLiteral("backup"))),
+                 qPrintable(question));
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
+        QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+
+        Dialogs::clearRecorded();
+        Dialogs::queueConfirm(true);
+        main.SpeedButton6Click();
+        QCOMPARE(Dialogs::recordedMessages().size(), 2);
+        const QString said = Dialogs::recordedMessages().last();
+        QVERIFY2(said.contains(QStringLiteral("已移出 2 条")) && said.contains(QStringLiteral("增加 1 条")),
+                 qPrintable(said));
         QCOMPARE(main.DBGrid1()->model()->rowCount(), 0);
         QCOMPARE(main.DBGrid2()->model()->rowCount(), 0);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 0);

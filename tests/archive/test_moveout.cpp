@@ -113,6 +113,33 @@ TEST_F(MoveOutTest, TheSessionsMoveOutClosesBothListsAndIsRefusedDuringAnAnalysi
     EXPECT_EQ(count(s.db(), "kqk"), 0);
 }
 
+TEST_F(MoveOutTest, ABackupHoldingTheMovedRowsComesFirstAndWithoutItNothingMoves)
+{
+    Database& db = t.db();
+    const QStringList working = records(db, "kqk");
+    t.database.reset();
+    Session s(t.path());
+    const MoveOutPlan plan = Archive::describeMoveOut(s);
+    EXPECT_EQ(plan.records, 6);
+    const QString q = Archive::question(plan);
+    EXPECT_TRUE(q.contains(QStringLiteral(" 6 条")) && q.contains(plan.backupFolder)) << q.toStdString();
+    {
+        ReadOnlyBackupFolder readOnly(t.path());
+        s.openLists();
+        EXPECT_THROW(Archive::moveOut(s), DatabaseError);
+        EXPECT_EQ(records(s.db(), "kqk"), working);
+        EXPECT_EQ(count(s.db(), "kqkend"), 0);
+        EXPECT_TRUE(s.employeeList().isOpen()); // nothing ran, nothing closed
+    }
+    const MoveOutResult r = Archive::moveOut(s);
+    EXPECT_EQ(backupFiles(t.path()), QStringList{r.backupFile});
+    auto backup = Database::open(r.backupFile, Database::OpenMode::Inspect);
+    EXPECT_EQ(records(*backup, "kqk"), working);
+    EXPECT_EQ(count(*backup, "kqkend"), 0);
+    const QString said = Archive::report(r);
+    EXPECT_TRUE(said.contains(QStringLiteral("已移出 6 条")) && said.contains(r.backupFile)) << said.toStdString();
+}
+
 TEST_F(MoveOutTest, ListsStayClosedWhenTheMoveOutFails)
 {
     t.db().exec(QStringLiteral("create trigger t before insert on kqkend begin select raise(abort, 'no'); end"));

@@ -89,6 +89,32 @@ TEST(FullDisk, ImportOnAFullDiskIsWhollyOut)
     EXPECT_EQ(integrity(path), QStringLiteral("ok"));
 }
 
+// The backup the move-out writes first does not fit: nothing moves, no half
+// backup is left, and the message says why.
+TEST(FullDisk, AMoveOutWhoseBackupDoesNotFitDoesNotRun)
+{
+    QTemporaryDir outside;
+    const QString disk = outside.filePath(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    const QString path = disk + QStringLiteral("/kq.mdb");
+    const QString seed = outside.filePath(QStringLiteral("seed.mdb"));
+    faults::makeMonth(seed, 20);
+    const qint64 seedSize = QFileInfo(seed).size();
+    SmallDisk small(disk, seedSize + seedSize / 2);
+    if (!small.mounted()) GTEST_SKIP() << "no right to mount a file system here";
+    ASSERT_TRUE(QFile::copy(seed, path));
+    const QByteArray before = faults::contentDigest(path);
+
+    const CliResult r = runCli(disk, {QStringLiteral("archive")});
+    EXPECT_EQ(r.status, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("无法写入备份")) && r.err.contains(QStringLiteral("操作未执行")))
+        << r.err.toStdString();
+    EXPECT_EQ(faults::contentDigest(path), before);
+    EXPECT_TRUE(backupFiles(path).isEmpty());
+    EXPECT_TRUE(QDir(disk + QStringLiteral("/backup")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(integrity(path), QStringLiteral("ok"));
+}
+
 TEST(FullDisk, ImportPastTheFileSizeLimitIsWhollyOut)
 {
     QTemporaryDir dir;

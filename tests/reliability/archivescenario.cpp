@@ -3,8 +3,11 @@
 #include "bench/punchgen.h"
 #include "rowdigest.h"
 #include "scenario.h"
+#include "store/backup.h"
 #include "store/database.h"
+#include <QDir>
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -24,6 +27,8 @@ public:
 
     void prepare(const QString& path, Checks& checks) override
     {
+        // Backups of an earlier harness run in a kept folder hold other records.
+        QDir(Backup::folderFor(path)).removeRecursively();
         auto db = Database::open(path, Database::OpenMode::CreateNew);
         // An earlier month already in the archive, and the month to move.
         PunchGenOptions earlier;
@@ -75,6 +80,7 @@ public:
         checks.expect(finished ? after : before || after,
                       "the whole database (ids, schema, sequence) is the state before or after",
                       differences(f, kqk.empty() ? m_after : m_before));
+        checkNewBackups(db.path(), checks);
         (after ? m_afterCount : before ? m_beforeCount : m_neither)++;
         return after ? QStringLiteral("after") : before ? QStringLiteral("before") : QStringLiteral("neither");
     }
@@ -86,6 +92,21 @@ public:
     }
 
 private:
+    // The backup the move-out writes first: wherever the kill fell, a file
+    // under a backup's name is whole and holds the state before.
+    void checkNewBackups(const QString& path, Checks& checks)
+    {
+        const QDir folder(Backup::folderFor(path));
+        for (const QString& name : folder.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files)) {
+            if (!m_checkedBackups.insert(name).second) continue;
+            auto backup = Database::open(folder.filePath(name), Database::OpenMode::Inspect);
+            checks.expect(backup->scalar(QStringLiteral("PRAGMA integrity_check")).toText() == QLatin1String("ok"),
+                          "every backup is whole", name);
+            checks.expect(fingerprint(*backup) == m_before, "every backup holds the state before the move-out",
+                          differences(fingerprint(*backup), m_before));
+        }
+    }
+
     static std::vector<RowHash> records(Database& db, const char* table)
     {
         return rowHashes(db, QStringLiteral("select %1 from %2").arg(RecordColumns, QLatin1String(table)));
@@ -96,6 +117,7 @@ private:
     std::vector<RowHash> m_original;
     qint64 m_kqkRows = 0;
     int m_beforeCount = 0, m_afterCount = 0, m_neither = 0;
+    std::set<QString> m_checkedBackups;
 };
 
 } // namespace

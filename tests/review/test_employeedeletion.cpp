@@ -24,6 +24,28 @@ TEST_F(ReviewTest, DeletingAnEmployeeTakesEveryRowOfTheNumber)
     EXPECT_EQ(s().punchList().text("ygbh"), "214");
 }
 
+TEST_F(ReviewTest, ABackupHoldingTheDeletedRowsComesFirstAndWithoutItNothingIsDeleted)
+{
+    add213("2010-11-01 07:55:00", "正常", 1);
+    add213("2010-11-01 17:35:00", "正常", 1);
+    add("214", "2010-11-01 08:00:00", "正常", 1, {}, "导医组", "李四");
+    s().openLists();
+    ASSERT_TRUE(PunchGrid::selectEmployee(s(), "213"));
+    const auto target = EmployeeDeletion::describe(s());
+    EXPECT_TRUE(EmployeeDeletion::question(target).contains(target.backupFolder));
+    const QString before = dump();
+    {
+        ReadOnlyBackupFolder readOnly(t.path());
+        EXPECT_THROW(EmployeeDeletion::remove(s(), target), DatabaseError);
+        EXPECT_EQ(dump(), before);
+    }
+    const QString backup = EmployeeDeletion::remove(s(), target);
+    EXPECT_EQ(count(), 1);
+    auto copy = Database::open(backup, Database::OpenMode::Inspect);
+    EXPECT_EQ(copy->scalar("select count(*) from kqk where ygbh='213'").toInt(), 2);
+    EXPECT_EQ(copy->scalar("select count(*) from kqk").toInt(), 3);
+}
+
 TEST_F(ReviewTest, TheEntryWithoutNumberCanBeDeletedAndAnEmptyListRefuses)
 {
     add("", "2010-11-01 07:55:00", "", 0); // replaced by null below

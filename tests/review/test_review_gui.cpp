@@ -1,4 +1,6 @@
 #include "app/dialogs.h"
+#include "store/backup.h"
+#include <QDir>
 #include "app/gridview.h"
 #include "app/kq.h"
 #include "app/session.h"
@@ -169,12 +171,15 @@ private slots:
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString question = Dialogs::recordedMessages().first();
         QVERIFY2(question.contains(QStringLiteral("张三")) && question.contains(QStringLiteral("213")) &&
-                     question.contains(QStringLiteral(" 5 ")),
+                     question.contains(QStringLiteral(" 5 ")) && question.contains(Backup::folderFor(m_path)),
                  qPrintable(question));
         QCOMPARE(storedText("select count(*) from kqk"), QStringLiteral("6"));
+        const QDir backups(Backup::folderFor(m_path));
+        QVERIFY(backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files).isEmpty());
         Dialogs::queueConfirm(true);
         remove->trigger();
         QCOMPARE(storedText("select count(*) from kqk"), QStringLiteral("1"));
+        QCOMPARE(backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files).size(), 1);
         QCOMPARE(w.DBGrid2()->model()->rowCount(), 1);
         QCOMPARE(session.punchList().text("ygbh"), QStringLiteral("214"));
     }

@@ -6,6 +6,7 @@
 #include "settings/dksj.h"
 #include "store/database.h"
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -227,13 +228,65 @@ private slots:
         w->PopupMenu1()->actions().at(0)->trigger();
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from dksjszk where x='X'")).toInt(), 4);
 
-        // Emptying clears the main window's lists until the next import.
+        // Emptying, answered Yes, clears the main window's lists until the next import.
         QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+        Dialogs::queueConfirm(true);
         w->SpeedButton1()->click();
         QCOMPARE(main.DBGrid2()->model()->rowCount(), 0);
         QCOMPARE(main.DBGrid1()->model()->rowCount(), 0);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 0);
         QCOMPARE(w->DBGrid1()->model()->rowCount(), 7);
+    }
+
+    // "清空考勤库数据" asks, naming the counts and the backup folder; No
+    // changes nothing, Yes empties the three tables after a backup of them.
+    void emptyingAsksAndBacksUpFirst()
+    {
+        {
+            auto db = Database::open(m_path);
+            db->exec(QStringLiteral("insert into kqkend (id,bm,xm,ygbh,dksj) values "
+                                    "(1,'旧','王五','1','2009-01-01 08:00:00'),(2,'旧','王五','1','2009-01-01 17:00:00'),"
+                                    "(3,'旧','王五','1','2009-01-02 08:00:00')"));
+            db->exec(QStringLiteral("insert into kqkday (bm,xm,ygbh,dksj) select bm,xm,ygbh,dksj from kqk"));
+        }
+        Session session(m_path);
+        Tfkq main(session);
+        createSecondaryWindows(main.windows(), session);
+        main.show();
+        main.SpeedButton4Click();
+        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto counts = [&] {
+            QStringList out;
+            for (const char* table : {"kqk", "kqkend", "kqkday", "dksjszk"})
+                out << session.db().scalar(QStringLiteral("select count(*) from ") + QLatin1String(table)).toText();
+            return out.join(u',');
+        };
+        const QDir backups(m_dir->filePath(QStringLiteral("backup")));
+        QCOMPARE(counts(), QStringLiteral("2,3,2,7"));
+
+        Dialogs::clearRecorded();
+        Dialogs::queueConfirm(false);
+        w->SpeedButton1()->click();
+        QCOMPARE(Dialogs::recordedMessages().size(), 1);
+        const QString question = Dialogs::recordedMessages().first();
+        QVERIFY2(question.contains(QStringLiteral("kqk 中的 2 条")) && question.contains(QStringLiteral("（kqkend）中的 3 条")) &&
+                     question.contains(QDir::toNativeSeparators(backups.path())),
+                 qPrintable(question));
+        QCOMPARE(counts(), QStringLiteral("2,3,2,7"));
+        QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+        QVERIFY(backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files).isEmpty());
+
+        Dialogs::queueConfirm(true);
+        w->SpeedButton1()->click();
+        QCOMPARE(counts(), QStringLiteral("0,0,0,7"));
+        QCOMPARE(main.DBGrid2()->model()->rowCount(), 0);
+        w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/settings-window-emptied.png"));
+        const QStringList files = backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        auto backup = Database::open(backups.filePath(files.first()), Database::OpenMode::Inspect);
+        for (const auto& [table, rows] : {std::pair{"kqk", 2}, {"kqkend", 3}, {"kqkday", 2}})
+            QCOMPARE(backup->scalar(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt(), rows);
     }
 
 private:

@@ -137,6 +137,27 @@ TEST_F(EmptyTablesTest, EmptiesTheThreeTablesClosesTheListsAndTwiceIsHarmless)
     EXPECT_EQ(s.db().transactionDepth(), 0);
 }
 
+TEST_F(EmptyTablesTest, ABackupHoldingEveryRemovedRowComesFirstAndWithoutItNothingIsEmptied)
+{
+    Session s(t.path());
+    ShiftSettings settings(s);
+    const EmptyingPlan plan = settings.describeEmptying();
+    EXPECT_EQ(plan.working, 2);
+    EXPECT_EQ(plan.archived, 2);
+    const QString q = ShiftSettings::emptyingQuestion(plan);
+    EXPECT_TRUE(q.contains(QStringLiteral("kqk 中的 2 条")) && q.contains(QStringLiteral("（kqkend）中的 2 条")) &&
+                q.contains(plan.backupFolder))
+        << q.toStdString();
+    {
+        ReadOnlyBackupFolder readOnly(t.path());
+        EXPECT_THROW(settings.emptyAttendanceTables(), DatabaseError);
+        EXPECT_EQ(counts(), "2,2,2,2,1,2");
+    }
+    const QString backup = settings.emptyAttendanceTables();
+    EXPECT_EQ(counts(), "0,0,0,2,1,2");
+    for (const char* table : {"kqk", "kqkend", "kqkday"}) EXPECT_EQ(rowsIn(backup, table), 2) << table;
+}
+
 TEST_F(EmptyTablesTest, AFailingDeleteLeavesAllThreeTablesAndTheListsAsTheyWere)
 {
     // The last of the three deletes fails: the first two must be undone.
