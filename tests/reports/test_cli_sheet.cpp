@@ -72,6 +72,19 @@ TEST_F(CliSheet, WritesThePdfAndTheWorkbook)
     EXPECT_EQ(rows[1].mid(0, 4), (QStringList{"部门", "姓名", "员工编号", "1"}));
     EXPECT_EQ(rows[3].mid(3, 30), zhangSanMarks());
     EXPECT_EQ(rows[3].mid(33), (QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"}));
+
+    // Employee columns and titles frozen, totals stored as numbers, marks coloured, rest days shaded.
+    const QByteArray ws = readXlsxPart(xlsx, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(ws.contains(R"(xSplit="3" ySplit="2")")) << ws.left(600).toStdString();
+    EXPECT_TRUE(ws.contains(R"(state="frozen")"));
+    const qsizetype total = ws.indexOf(R"(<c r="AH4")");
+    ASSERT_GE(total, 0);
+    const QByteArray cell = ws.mid(total, ws.indexOf("</c>", total) - total);
+    EXPECT_FALSE(cell.contains(R"(t="s")")) << cell.toStdString();
+    EXPECT_TRUE(cell.contains("<v>6</v>")) << cell.toStdString();
+    const QByteArray styles = readXlsxPart(xlsx, "xl/styles.xml");
+    for (const char* rgb : {"FF2E7D32", "FFE65100", "FFB71C1C", "FFE6E6E6"})
+        EXPECT_TRUE(styles.contains(rgb)) << rgb;
 }
 
 TEST_F(CliSheet, ManyPeopleRepeatTheHeaderOnEveryPage)
