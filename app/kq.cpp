@@ -46,7 +46,7 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
     setObjectName(QStringLiteral("fkq"));
     setWindowTitle(QStringLiteral("Tallyvane Ver1.01 (build 7)"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    resize(833, 608);
+    resize(924, 608);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     m_session.context().AnalysisRunning = 0;
 
@@ -104,19 +104,20 @@ void Tfkq::buildToolbar()
         int left;
         void (Tfkq::*slot)();
     };
-    const ButtonDef defs[9] = {
+    const ButtonDef defs[10] = {
         {"导入数据", "从电子表格导入打卡信息", 8, &Tfkq::SpeedButton1Click},
         {"班次设置", "班次设置与调整", 98, &Tfkq::SpeedButton4Click},
         {"补卡", "录入补卡信息", 189, &Tfkq::SpeedButton7Click},
         {"分析数据", "电脑分析单人打卡信息", 280, &Tfkq::SpeedButton2Click},
         {"刷新", nullptr, 371, &Tfkq::SpeedButton3Click},
         {"生成报表", nullptr, 461, &Tfkq::SpeedButton5Click},
-        {"移出数据", nullptr, 552, &Tfkq::SpeedButton6Click},
-        {"查询", nullptr, 643, &Tfkq::SpeedButton8Click},
-        {"说明", nullptr, 734, &Tfkq::SpeedButton9Click},
+        {"考勤月报", "按月查看每人每天的考勤", 552, &Tfkq::SpeedButton10Click},
+        {"移出数据", nullptr, 643, &Tfkq::SpeedButton6Click},
+        {"查询", nullptr, 734, &Tfkq::SpeedButton8Click},
+        {"说明", nullptr, 825, &Tfkq::SpeedButton9Click},
     };
-    const int numbers[9] = {1, 4, 7, 2, 3, 5, 6, 8, 9};
-    for (int i = 0; i < 9; ++i) {
+    const int numbers[10] = {1, 4, 7, 2, 3, 5, 10, 6, 8, 9};
+    for (int i = 0; i < 10; ++i) {
         auto* b = new QToolButton(strip);
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(numbers[i]));
         b->setText(QString::fromUtf8(defs[i].caption));
@@ -127,7 +128,7 @@ void Tfkq::buildToolbar()
         m_buttons[numbers[i] - 1] = b;
     }
     m_allProgress = new QProgressBar(strip);
-    m_allProgress->setGeometry(8, 41, 806, 7);
+    m_allProgress->setGeometry(8, 41, 897, 7);
     m_allProgress->setTextVisible(false);
     m_allProgress->hide();
 }
@@ -203,7 +204,7 @@ void Tfkq::SpeedButton2Click() { guarded(this, [this] { m_engine->SpeedButton2Cl
 // it; a window whose check refuses an edit keeps the program running.
 void Tfkq::closeEvent(QCloseEvent* e)
 {
-    for (QWidget* w : {m_windows.fdksj, m_windows.fbk, m_windows.ftj, m_windows.fcx, m_windows.FKQ_JS}) {
+    for (QWidget* w : {m_windows.fdksj, m_windows.fbk, m_windows.ftj, m_windows.fcx, m_windows.FKQ_JS, m_windows.fykb}) {
         if (w && w->isVisible() && !w->close()) {
             e->ignore();
             showWindow(w);
@@ -238,3 +239,5 @@ void Tfkq::SpeedButton7Click() { showWindow(m_windows.fbk); }
 void Tfkq::SpeedButton8Click() { showWindow(m_windows.fcx); }
 
 void Tfkq::SpeedButton9Click() { showWindow(m_windows.FKQ_JS); }
+
+void Tfkq::SpeedButton10Click() { showWindow(m_windows.fykb); }

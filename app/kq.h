@@ -55,6 +55,7 @@ public slots:
     void SpeedButton7Click(); // 补卡
     void SpeedButton8Click(); // 查询
     void SpeedButton9Click(); // 说明
+    void SpeedButton10Click(); // 考勤月报
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -67,7 +68,7 @@ private:
 
     Session& m_session;
     AppWindows m_windows;
-    QToolButton* m_buttons[9] = {};
+    QToolButton* m_buttons[10] = {};
     GridView* m_employeeGrid = nullptr;
     GridView* m_punchGrid = nullptr;
     DataSetModel* m_employeeModel = nullptr;

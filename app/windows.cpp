@@ -1,11 +1,14 @@
 #include "app/windows.h"
+#include "app/dialogs.h"
 #include "app/kq.h"
 #include "help/KQ_JS.h"
 #include "import/cx.h"
 #include "reports/TJ_PRT2.h"
+#include "reports/monthsheetwindow.h"
 #include "reports/tj.h"
 #include "reports/tj_prt.h"
 #include "review/bk.h"
+#include "review/employeedayselection.h"
 #include "settings/dksj.h"
 
 void showWindow(QWidget* w)
@@ -31,4 +34,11 @@ void createSecondaryWindows(AppWindows& w, Session& session)
     ftj->setReports(ftj_prt, FTJ_PRT2);
     w.fcx = new Tfcx(session, owner);
     w.FKQ_JS = new TFKQ_JS(owner);
+    auto* fykb = new MonthSheetWindow(session, owner);
+    fykb->setSelectHandler([&session, main = w.fkq](const QString& bm, const QString& xm, const QString& ygbh,
+                                                    const QDate& day) {
+        guarded(main, [&] { selectEmployeeDay(session, {bm, xm, ygbh, day}); });
+        showWindow(main);
+    });
+    w.fykb = fykb;
 }

@@ -15,6 +15,7 @@ struct AppWindows {
     QObject* FTJ_PRT2 = nullptr;
     QWidget* fcx = nullptr;
     QWidget* FKQ_JS = nullptr;
+    QWidget* fykb = nullptr; // the monthly sheet "考勤月报"
 };
 
 // Creates the secondary windows for a created main window.

@@ -1,5 +1,6 @@
 #include "app/session.h"
 #include "cli/command.h"
+#include "review/bulkmakeup.h"
 #include "review/makeup.h"
 #include "review/punchgrid.h"
 #include "store/datetexts.h"
@@ -7,29 +8,77 @@
 
 namespace {
 
+DateTime readDay(const QString& text)
+{
+    DateTime day;
+    if (!DateTexts::tryParseDateOrIso(text, day))
+        throw CommandRefused(QStringLiteral("“%1”不是日期（%2 或 yyyy-MM-dd）").arg(text, DateTexts::shortDateFormat()));
+    return day;
+}
+
+void printRow(QTextStream& out, const DataSet& list, bool header)
+{
+    const QStringList fields = QString::fromLatin1("id,bm,xm,ygbh,dksj,bz,js,nyr,shi").split(u',');
+    if (header) out << fields.join(u'\t') << '\n';
+    QStringList values;
+    for (const QString& f : fields) values << tsvField(list.value(f));
+    out << values.join(u'\t') << '\n';
+}
+
+// makeup SLOTTIME YGBH:DATE...: a date never holds a colon, so the number ends
+// at the last one, and the old form's second argument (a date) never has one.
+int enterMany(CliContext& ctx, const QStringList& args)
+{
+    Session& session = ctx.session();
+    session.openLists();
+    DataSet& employees = session.employeeList();
+    std::vector<EmployeeDay> cells;
+    for (int i = 1; i < args.size(); ++i) {
+        const int colon = int(args[i].lastIndexOf(u':'));
+        const QString ygbh = args[i].left(colon);
+        const DateTime day = readDay(args[i].mid(colon + 1));
+        if (!PunchGrid::selectEmployee(session, ygbh))
+            throw CommandRefused(QStringLiteral("人员列表中没有编号为 %1 的人员").arg(ygbh));
+        cells.push_back({employees.text(QStringLiteral("bm")), employees.text(QStringLiteral("xm")), ygbh,
+                         QDate(day.year(), day.month(), day.day())});
+    }
+    const qint64 before = session.db().scalar(QStringLiteral("select ifnull(max(id),0) from kqk")).toInt();
+    const int n = BulkMakeup::enter(session, cells, args[0]);
+    const QueryResult added = session.db().query(
+        QStringLiteral("select id,bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk where id>:id order by id"), {{":id", Value(before)}});
+    ctx.out << QStringLiteral("id\tbm\txm\tygbh\tdksj\tbz\tjs\tnyr\tshi\n");
+    for (const auto& row : added.rows) {
+        QStringList values;
+        for (const Value& v : row) values << tsvField(v);
+        ctx.out << values.join(u'\t') << '\n';
+    }
+    ctx.err << n << " make-up punches entered\n";
+    return 0;
+}
+
 class MakeupCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("makeup"); }
-    QString usage() const override { return QStringLiteral("makeup YGBH DATE SLOTTIME"); }
-    QString description() const override { return QStringLiteral("enter a make-up punch (补卡); prints the new row"); }
+    QString usage() const override { return QStringLiteral("makeup YGBH DATE SLOTTIME | makeup SLOTTIME YGBH:DATE..."); }
+    QString description() const override
+    {
+        return QStringLiteral("enter make-up punches (补卡), several in one transaction; prints the new rows");
+    }
     int execute(CliContext& ctx, const QStringList& args) override
     {
+        if (args.size() >= 2 && args[1].contains(u':')) {
+            for (int i = 1; i < args.size(); ++i)
+                if (!args[i].contains(u':')) throw UsageError{QStringLiteral("“%1” is no YGBH:DATE").arg(args[i])};
+            return enterMany(ctx, args);
+        }
         if (args.size() != 3) throw UsageError{QStringLiteral("makeup takes YGBH, DATE and SLOTTIME")};
-        DateTime day;
-        if (!DateTexts::tryParseDateOrIso(args[1], day))
-            throw CommandRefused(QStringLiteral("“%1”不是日期（%2 或 yyyy-MM-dd）").arg(args[1], DateTexts::shortDateFormat()));
-
+        const DateTime day = readDay(args[1]);
         Session& session = ctx.session();
         session.openLists();
         if (!PunchGrid::selectEmployee(session, args[0]))
             throw CommandRefused(QStringLiteral("人员列表中没有编号为 %1 的人员").arg(args[0]));
         Makeup::enter(session, DateTexts::formatDate(day), args[2]);
-
-        DataSet& list = session.punchList();
-        const QStringList fields = QString::fromLatin1("id,bm,xm,ygbh,dksj,bz,js,nyr,shi").split(u',');
-        QStringList values;
-        for (const QString& f : fields) values << tsvField(list.value(f));
-        ctx.out << fields.join(u'\t') << '\n' << values.join(u'\t') << '\n';
+        printRow(ctx.out, session.punchList(), true);
         return 0;
     }
 };

@@ -107,6 +107,12 @@ void setUpPage(QPagedPaintDevice& device)
                                      QPageLayout::Millimeter));
 }
 
+void setUpLandscapePage(QPagedPaintDevice& device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                     QPageLayout::Millimeter));
+}
+
 int paint(QPainter& painter, QPagedPaintDevice& device, const Layout& layout, const DataSet& data)
 {
     if (!data.isOpen()) throw CommandRefused(QStringLiteral("报表“%1”的数据未打开").arg(layout.title));

@@ -10,6 +10,8 @@ namespace ReportRenderer {
 
 // A4 portrait with 10 mm margins all round; call before a painter begins.
 void setUpPage(QPagedPaintDevice& device);
+// The same page turned to landscape, for reports as wide as a month of days.
+void setUpLandscapePage(QPagedPaintDevice& device);
 
 // Paints the layout over every row of data from the device's current page on:
 // the title band, then a detail band per row (one empty band for no rows),

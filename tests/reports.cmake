@@ -10,3 +10,15 @@ tv_qtest(test_statswindow SOURCES reports/test_statswindow.cpp ${TV_REPORT_FIXTU
 tv_gtest(test_cli_reports SOURCES reports/test_cli_reports.cpp reports/xlsxreader.h reports/xlsxreader.cpp
          ${TV_REPORT_FIXTURE} ${TV_PDF_TOOLS} LIBS tv_store Qt6::Gui PkgConfig::MINIZIP)
 add_dependencies(test_cli_reports tallyvane-cli)
+
+# The monthly attendance sheet: core, commands and window.
+set(TV_SHEET_FIXTURE reports/sheetfixture.h reports/sheetfixture.cpp)
+tv_gtest(test_monthsheet SOURCES reports/test_monthsheet.cpp ${TV_SHEET_FIXTURE} ${TV_REPORT_FIXTURE} LIBS tv_reports)
+tv_gtest(test_bulkmakeup SOURCES review/test_bulkmakeup.cpp reports/sheetfixture.h reports/sheetfixture.cpp
+         ${TV_REPORT_FIXTURE} LIBS tv_reports tv_review)
+target_include_directories(test_bulkmakeup PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/reports ${CMAKE_CURRENT_SOURCE_DIR}/review)
+tv_gtest(test_cli_sheet SOURCES reports/test_cli_sheet.cpp reports/xlsxreader.h reports/xlsxreader.cpp
+         ${TV_SHEET_FIXTURE} ${TV_REPORT_FIXTURE} ${TV_PDF_TOOLS} LIBS tv_reports Qt6::Gui PkgConfig::MINIZIP)
+add_dependencies(test_cli_sheet tallyvane-cli)
+tv_qtest(test_monthsheetwindow SOURCES reports/test_monthsheetwindow.cpp ${TV_SHEET_FIXTURE} ${TV_REPORT_FIXTURE}
+         ${TV_PDF_TOOLS})

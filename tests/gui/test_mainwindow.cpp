@@ -38,6 +38,11 @@ private slots:
         for (int n = 1; n <= 9; ++n) QCOMPARE(w.speedButton(n)->text(), captions[n - 1]);
         QCOMPARE(w.speedButton(1)->toolTip(), QStringLiteral("从电子表格导入打卡信息"));
         QCOMPARE(w.speedButton(4)->geometry(), QRect(98, 5, 80, 35));
+        // The tenth button stands right after "生成报表".
+        QCOMPARE(w.speedButton(10)->text(), QStringLiteral("考勤月报"));
+        QCOMPARE(w.speedButton(10)->toolTip(), QStringLiteral("按月查看每人每天的考勤"));
+        QCOMPARE(w.speedButton(10)->x(), w.speedButton(5)->x() + 91);
+        QVERIFY(w.speedButton(6)->x() > w.speedButton(10)->x());
         QCOMPARE(w.DBGrid2()->model()->rowCount(), 2);
         QCOMPARE(w.DBGrid1()->model()->rowCount(), session.punchList().recordCount());
         QVERIFY(session.punchList().recordCount() > 0);

@@ -90,3 +90,18 @@ std::vector<ReadSheet> readXlsx(const QString& path)
     unzClose(zip);
     return sheets;
 }
+
+QByteArray readXlsxPart(const QString& path, const char* name)
+{
+    unzFile zip = unzOpen(QFile::encodeName(path).constData());
+    if (!zip) throw std::runtime_error("not a zip file");
+    QByteArray data;
+    try {
+        data = entry(zip, name);
+    } catch (...) {
+        unzClose(zip);
+        throw;
+    }
+    unzClose(zip);
+    return data;
+}

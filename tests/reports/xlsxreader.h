@@ -10,3 +10,5 @@ struct ReadSheet {
     std::vector<QStringList> rows;
 };
 std::vector<ReadSheet> readXlsx(const QString& path);
+// One part of the package as stored ("xl/styles.xml").
+QByteArray readXlsxPart(const QString& path, const char* name);

@@ -1,0 +1,234 @@
+#include "reports/monthsheet.h"
+#include "store/database.h"
+#include "store/datetexts.h"
+#include "store/errors.h"
+#include <QHash>
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace {
+
+const QString Normal = QStringLiteral("正常"), Repeated = QStringLiteral("重复打卡"), Late = QStringLiteral("迟到"),
+              Early = QStringLiteral("早退"), Missed = QStringLiteral("未打卡"), Makeup = QStringLiteral("补卡"),
+              NoShift = QStringLiteral("???");
+
+QString trimmedWord(const Value& v)
+{
+    // The analysis trims blanks, tabs and line ends alike.
+    return v.toText().trimmed();
+}
+
+// What one day's records add up to.
+struct DayFlags {
+    bool late = false, early = false, missed = false, makeup = false, noShift = false, unanalysed = false;
+};
+
+void addPunch(DayFlags& f, const SheetPunch& p)
+{
+    if (p.bz == Late) f.late = true;
+    else if (p.bz == Early) f.early = true;
+    else if (p.bz == Missed) f.missed = true;
+    else if (p.bz == Makeup) (p.js != 0 ? f.makeup : f.unanalysed) = true; // js 0: entered, not yet counted
+    else if (p.bz == NoShift) f.noShift = true;
+    else if (p.bz.isEmpty()) f.unanalysed = true;
+}
+
+QString dayMark(const DayFlags& f)
+{
+    QString m;
+    if (f.late) m += u'迟';
+    if (f.early) m += u'早';
+    if (f.missed) m += u'缺';
+    if (f.makeup) m += u'补';
+    if (f.noShift) m += u'?';
+    if (f.unanalysed) m += u'·';
+    return m.isEmpty() ? QStringLiteral("√") : m;
+}
+
+void finishRow(SheetRow& row, const MonthSheet& sheet, const QDate& today)
+{
+    for (int d = 0; d < int(row.days.size()); ++d) {
+        SheetCell& cell = row.days[d];
+        if (cell.punches.empty()) {
+            // A day still to come is no absence.
+            if (!sheet.isRestDay(d) && sheet.date(d) <= today) {
+                cell.mark = QStringLiteral("旷");
+                ++row.totals[AbsentDays];
+            }
+            continue;
+        }
+        std::sort(cell.punches.begin(), cell.punches.end(),
+                  [](const SheetPunch& a, const SheetPunch& b) { return a.dksj < b.dksj; });
+        DayFlags flags;
+        for (const SheetPunch& p : cell.punches) {
+            addPunch(flags, p);
+            if (p.bz == Late) { ++row.totals[LateCount]; row.totals[LateMinutes] += p.js; }
+            else if (p.bz == Early) { ++row.totals[EarlyCount]; row.totals[EarlyMinutes] += p.js; }
+            else if (p.bz == Missed) ++row.totals[MissedPunches];
+            else if (p.bz == Makeup && p.js != 0) ++row.totals[MakeupPunches];
+        }
+        ++row.totals[AttendanceDays];
+        if (flags.noShift) ++row.totals[NoShiftDays];
+        cell.mark = dayMark(flags);
+    }
+}
+
+} // namespace
+
+MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString& department)
+{
+    MonthSheet sheet;
+    sheet.m_first = QDate(year, month, 1);
+    if (!sheet.m_first.isValid()) throw CommandRefused(QStringLiteral("无效的月份：%1-%2").arg(year).arg(month));
+    sheet.m_year = year;
+    sheet.m_month = month;
+    sheet.m_department = department;
+    sheet.m_calendar = WorkCalendar::load(db);
+    const int days = sheet.dayCount();
+    const QDate last = sheet.m_first.addDays(days - 1);
+
+    // nyr may name a day other than dksj's (a night shift's missed punch is
+    // dated by its shift); a few days either side hold every such record.
+    const DateTime from = DateTime::fromParts(year, month, 1).addDays(-3);
+    const DateTime to = DateTime::fromParts(year, month, 1).addDays(days + 3);
+    QString sql = QStringLiteral("select bm,xm,ygbh,dksj,bz,js,nyr from kqk where ((dksj>=:a and dksj<:b) or dksj is null)");
+    Params params{{":a", Value(from)}, {":b", Value(to)}};
+    if (!department.isEmpty()) {
+        sql += QStringLiteral(" and bm=:bm");
+        params.append({":bm", department});
+    }
+    Statement st(db, sql);
+    st.bind(params);
+
+    QHash<QString, int> dayOfNyr; // parsed once per distinct text; -1 outside the month
+    std::map<std::tuple<QString, QString, QString>, size_t> rowOf;
+    while (st.step()) {
+        const QString nyr = st.value(6).toText();
+        auto it = dayOfNyr.find(nyr);
+        if (it == dayOfNyr.end()) {
+            DateTime d;
+            int index = -1;
+            if (DateTexts::tryParseDateOrIso(nyr.trimmed(), d)) {
+                const QDate qd(d.year(), d.month(), d.day());
+                if (qd >= sheet.m_first && qd <= last) index = int(sheet.m_first.daysTo(qd));
+            }
+            it = dayOfNyr.insert(nyr, index);
+        }
+        if (*it < 0) continue;
+        const auto key = std::make_tuple(st.value(0).toText(), st.value(1).toText(), st.value(2).toText());
+        auto r = rowOf.find(key);
+        if (r == rowOf.end()) {
+            SheetRow row{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::vector<SheetCell>(size_t(days)), {}};
+            sheet.m_rows.push_back(std::move(row));
+            r = rowOf.emplace(key, sheet.m_rows.size() - 1).first;
+        }
+        SheetPunch p;
+        const Value t = st.value(3);
+        p.hasTime = !t.isNull();
+        if (p.hasTime) p.dksj = t.toDateTime();
+        p.bz = trimmedWord(st.value(4));
+        const Value js = st.value(5);
+        p.js = js.isNumber() ? js.toInt() : 0;
+        sheet.m_rows[r->second].days[size_t(*it)].punches.push_back(std::move(p));
+    }
+    // The employee list groups by bm, xm, ygbh: that is its order.
+    std::sort(sheet.m_rows.begin(), sheet.m_rows.end(), [](const SheetRow& a, const SheetRow& b) {
+        return std::tie(a.bm, a.xm, a.ygbh) < std::tie(b.bm, b.xm, b.ygbh);
+    });
+    const QDate today = QDate::currentDate();
+    for (SheetRow& row : sheet.m_rows) finishRow(row, sheet, today);
+    return sheet;
+}
+
+QString MonthSheet::title() const
+{
+    QString t = QStringLiteral("考勤月报 %1年%2月").arg(m_year).arg(m_month);
+    if (!m_department.isEmpty()) t += u' ' + m_department;
+    return t;
+}
+
+QStringList MonthSheet::totalTitles()
+{
+    return {QStringLiteral("出勤天数"), QStringLiteral("迟到次数"), QStringLiteral("迟到分钟"),
+            QStringLiteral("早退次数"), QStringLiteral("早退分钟"), QStringLiteral("未打卡"),
+            QStringLiteral("补卡"), QStringLiteral("无班次天数"), QStringLiteral("缺勤天数")};
+}
+
+QString MonthSheet::cellTooltip(const SheetCell& cell)
+{
+    QStringList lines;
+    for (const SheetPunch& p : cell.punches) {
+        const QString time = p.hasTime ? DateTexts::formatDateTime(p.dksj) : QStringLiteral("（无时间）");
+        const QString word = p.bz.isEmpty() ? QStringLiteral("（未分析）") : p.bz;
+        lines << QStringLiteral("%1  %2  %3").arg(time, word).arg(p.js);
+    }
+    return lines.join(u'\n');
+}
+
+QString MonthSheet::toTsv() const
+{
+    QStringList header{QStringLiteral("bm"), QStringLiteral("xm"), QStringLiteral("ygbh")};
+    for (int d = 1; d <= dayCount(); ++d) header << QString::number(d);
+    header << totalTitles();
+    QString out = header.join(u'\t') + u'\n';
+    const auto field = [](QString s) {
+        return s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t"))
+            .replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+    };
+    for (const SheetRow& row : m_rows) {
+        QStringList f{field(row.bm), field(row.xm), field(row.ygbh)};
+        for (const SheetCell& c : row.days) f << c.mark;
+        for (qint64 t : row.totals) f << QString::number(t);
+        out += f.join(u'\t') + u'\n';
+    }
+    return out;
+}
+
+unsigned MonthSheet::markRgb(const QString& mark)
+{
+    if (mark.isEmpty()) return 0x000000;
+    switch (mark.front().unicode()) {
+    case u'√': return 0x2E7D32;
+    case u'迟': return 0xE65100;
+    case u'早': return 0xAD1457;
+    case u'缺': return 0xC62828;
+    case u'补': return 0x1565C0;
+    case u'?': return 0x6A1B9A;
+    case u'旷': return 0xB71C1C;
+    default: return 0x757575;
+    }
+}
+
+std::vector<std::pair<QString, QString>> MonthSheet::legend()
+{
+    return {{QStringLiteral("√"), QStringLiteral("正常")},   {QStringLiteral("迟"), QStringLiteral("迟到")},
+            {QStringLiteral("早"), QStringLiteral("早退")},   {QStringLiteral("缺"), QStringLiteral("未打卡")},
+            {QStringLiteral("补"), QStringLiteral("补卡")},   {QStringLiteral("?"), QStringLiteral("无班次")},
+            {QStringLiteral("·"), QStringLiteral("未分析")}, {QStringLiteral("旷"), QStringLiteral("工作日无记录")}};
+}
+
+QString MonthSheet::legendText()
+{
+    QStringList parts;
+    for (const auto& [sign, meaning] : legend()) parts << sign + u' ' + meaning;
+    parts << QStringLiteral("灰底 休息日");
+    return parts.join(QStringLiteral("　"));
+}
+
+QStringList sheetDepartments(Database& db)
+{
+    QStringList out;
+    for (const auto& row : db.query(QStringLiteral("select distinct bm from kqk where bm is not null and bm<>'' order by bm")).rows)
+        out << row[0].toText();
+    return out;
+}
+
+QDate latestPunchMonth(Database& db)
+{
+    // A missed punch the analysis adds may be timed past its day; it is no punch.
+    const Value v = db.scalar(QStringLiteral("select max(dksj) from kqk where ifnull(bz,'')<>:missed"), {{":missed", Missed}});
+    if (v.isNull()) return QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const DateTime d = v.toDateTime();
+    return QDate(d.year(), d.month(), 1);
+}

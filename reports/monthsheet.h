@@ -1,0 +1,83 @@
+#pragma once
+#include "reports/workcalendar.h"
+#include "store/datetime.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class Database;
+
+// One punch as a sheet cell's tooltip lists it.
+struct SheetPunch {
+    DateTime dksj;
+    bool hasTime = false;
+    QString bz;
+    qint64 js = 0;
+};
+
+struct SheetCell {
+    QString mark; // "√", "迟缺", "·", "旷" or empty
+    std::vector<SheetPunch> punches;
+};
+
+// The totals after the day columns, in the order of MonthSheet::totalTitles().
+enum SheetTotal {
+    AttendanceDays, LateCount, LateMinutes, EarlyCount, EarlyMinutes, MissedPunches, MakeupPunches, NoShiftDays,
+    AbsentDays, TotalCount
+};
+
+struct SheetRow {
+    QString bm, xm, ygbh;
+    std::vector<SheetCell> days; // day 1 at index 0
+    std::array<qint64, TotalCount> totals{};
+};
+
+// The monthly attendance sheet "考勤月报": one row per employee with records in
+// the month (in the employee list's order bm, xm, ygbh), one mark per day and
+// the month's totals. A record belongs to the day its nyr names.
+class MonthSheet {
+public:
+    // department empty: every department. Reads kqk, the work calendar and
+    // qtszk on db; changes nothing.
+    static MonthSheet compute(Database& db, int year, int month, const QString& department = QString());
+
+    int year() const { return m_year; }
+    int month() const { return m_month; }
+    QString department() const { return m_department; }
+    int dayCount() const { return m_first.daysInMonth(); }
+    QDate date(int dayIndex) const { return m_first.addDays(dayIndex); }
+    bool isRestDay(int dayIndex) const { return !m_calendar.isWorkday(date(dayIndex)); }
+    const WorkCalendar& calendar() const { return m_calendar; }
+    const std::vector<SheetRow>& rows() const { return m_rows; }
+
+    // "考勤月报 2010年11月", with " 部门" when one is chosen.
+    QString title() const;
+
+    static QStringList totalTitles();
+    // The text of a cell's tooltip: the day's punches with status and js.
+    static QString cellTooltip(const SheetCell& cell);
+    // The TSV the command line prints: bm xm ygbh 1..N totals, then one line a row.
+    QString toTsv() const;
+
+    // The colour (0xRRGGBB) of a mark, by its first sign; rest days' shading.
+    static unsigned markRgb(const QString& mark);
+    static constexpr unsigned RestDayRgb = 0xE6E6E6;
+    // Sign and meaning, as the legend under the grid and on paper reads.
+    static std::vector<std::pair<QString, QString>> legend();
+    static QString legendText();
+
+private:
+    int m_year = 0, m_month = 0;
+    QDate m_first;
+    QString m_department;
+    WorkCalendar m_calendar;
+    std::vector<SheetRow> m_rows;
+};
+
+// The departments of kqk, sorted, for the department choice.
+QStringList sheetDepartments(Database& db);
+// The month of the latest punch (rows the analysis adds for missed punches
+// aside); the current month when kqk has none.
+QDate latestPunchMonth(Database& db);

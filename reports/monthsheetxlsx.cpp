@@ -1,0 +1,104 @@
+#include "reports/monthsheetxlsx.h"
+#include "reports/monthsheet.h"
+#include "store/errors.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <xlsxwriter.h>
+
+namespace {
+
+QString failure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法导出Excel文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// One format per colour and shading, made on first use.
+class MarkFormats {
+public:
+    explicit MarkFormats(lxw_workbook* wb) : m_wb(wb) {}
+    lxw_format* get(unsigned rgb, bool rest)
+    {
+        const quint64 key = (quint64(rgb) << 1) | (rest ? 1 : 0);
+        auto it = m_formats.find(key);
+        if (it != m_formats.end()) return *it;
+        lxw_format* f = workbook_add_format(m_wb);
+        format_set_align(f, LXW_ALIGN_CENTER);
+        format_set_font_color(f, rgb);
+        if (rest) format_set_bg_color(f, MonthSheet::RestDayRgb);
+        return *m_formats.insert(key, f);
+    }
+
+private:
+    lxw_workbook* m_wb;
+    QHash<quint64, lxw_format*> m_formats;
+};
+
+void writeSheet(lxw_workbook* wb, const MonthSheet& sheet)
+{
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "考勤月报");
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    MarkFormats marks(wb);
+    const auto text = [](const QString& s) { return s.toUtf8(); };
+    worksheet_write_string(ws, 0, 0, text(sheet.title()).constData(), bold);
+
+    const int days = sheet.dayCount();
+    const lxw_row_t head = 1;
+    const char* names[] = {"部门", "姓名", "员工编号"};
+    for (int c = 0; c < 3; ++c) worksheet_write_string(ws, head, lxw_col_t(c), names[c], bold);
+    worksheet_set_column(ws, 0, 2, 10, nullptr);
+    for (int d = 0; d < days; ++d) {
+        lxw_format* f = sheet.isRestDay(d) ? marks.get(0x000000, true) : bold;
+        worksheet_write_number(ws, head, lxw_col_t(3 + d), d + 1, f);
+    }
+    worksheet_set_column(ws, 3, lxw_col_t(2 + days), 4.5, nullptr);
+    const QStringList totals = MonthSheet::totalTitles();
+    for (int t = 0; t < totals.size(); ++t)
+        worksheet_write_string(ws, head, lxw_col_t(3 + days + t), text(totals[t]).constData(), bold);
+    worksheet_set_column(ws, lxw_col_t(3 + days), lxw_col_t(2 + days + totals.size()), 9, nullptr);
+
+    lxw_row_t r = head + 1;
+    for (const SheetRow& row : sheet.rows()) {
+        worksheet_write_string(ws, r, 0, text(row.bm).constData(), nullptr);
+        worksheet_write_string(ws, r, 1, text(row.xm).constData(), nullptr);
+        worksheet_write_string(ws, r, 2, text(row.ygbh).constData(), nullptr);
+        for (int d = 0; d < days; ++d) {
+            const QString& mark = row.days[size_t(d)].mark;
+            lxw_format* f = marks.get(MonthSheet::markRgb(mark), sheet.isRestDay(d));
+            if (mark.isEmpty()) worksheet_write_blank(ws, r, lxw_col_t(3 + d), f);
+            else worksheet_write_string(ws, r, lxw_col_t(3 + d), text(mark).constData(), f);
+        }
+        for (int t = 0; t < TotalCount; ++t)
+            worksheet_write_number(ws, r, lxw_col_t(3 + days + t), double(row.totals[size_t(t)]), nullptr);
+        ++r;
+    }
+    worksheet_write_string(ws, r + 1, 0, text(MonthSheet::legendText()).constData(), nullptr);
+    worksheet_freeze_panes(ws, head + 1, 3);
+}
+
+} // namespace
+
+void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet)
+{
+    const QFileInfo target(path);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.xlsx-export-XXXXXX"));
+    if (!tmp.open()) throw CommandRefused(failure(path, tmp.errorString()));
+    tmp.close();
+    const QByteArray tmpName = QFile::encodeName(tmp.fileName());
+    lxw_workbook* wb = workbook_new(tmpName.constData());
+    if (!wb) throw CommandRefused(failure(path, QStringLiteral("无法创建工作簿")));
+    writeSheet(wb, sheet);
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR) throw CommandRefused(failure(path, QString::fromUtf8(lxw_strerror(err))));
+    // A temporary file is private to its owner; the export is an ordinary document.
+    QFile::setPermissions(tmp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        throw CommandRefused(failure(path, QString::fromLocal8Bit(std::strerror(errno))));
+}

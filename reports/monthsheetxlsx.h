@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+class MonthSheet;
+
+// The sheet as one worksheet: title line, column titles, one row an employee;
+// the employee columns and the titles frozen, marks coloured, rest days
+// shaded, totals as numbers. Written beside the target and moved over it when
+// complete. Throws CommandRefused with the reason.
+void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet);

@@ -1,0 +1,176 @@
+#include "pdftools.h"
+#include "sheetfixture.h"
+#include "app/dialogs.h"
+#include "app/kq.h"
+#include "app/gridview.h"
+#include "app/session.h"
+#include "reports/monthsheetmodel.h"
+#include "reports/monthsheetwindow.h"
+#include "store/database.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestMonthSheetWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Dialogs::setScripted(true);
+        Dialogs::clearRecorded();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        {
+            auto db = Database::open(m_path);
+            insertSheetMonth(*db);
+            db->exec(QStringLiteral("insert into dksjszk (bcm,dkc,dksj) values ('白班','1/2','8:00'),('白班','2/2','17:30')"));
+        }
+        m_session = std::make_unique<Session>(m_path);
+        m_main = std::make_unique<Tfkq>(*m_session);
+        createSecondaryWindows(m_main->windows(), *m_session);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_main->speedButton(10)->click();
+        m_w = qobject_cast<MonthSheetWindow*>(m_main->windows().fykb);
+        QVERIFY(m_w);
+        QVERIFY(QTest::qWaitForWindowExposed(m_w));
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        m_session.reset();
+        m_dir.reset();
+        Dialogs::setScripted(false);
+    }
+
+    void opensOnTheLatestMonthWithTheEmployeeColumnsFrozen()
+    {
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("考勤月报"));
+        QCOMPARE(m_w->monthPicker()->date(), QDate(2010, 11, 1));
+        QComboBox* dept = m_w->departmentBox();
+        QCOMPARE(dept->count(), 3);
+        QCOMPARE(dept->itemText(0), QStringLiteral("全部"));
+        MonthSheetModel* model = m_w->model();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->columnCount(), 3 + 30 + 9);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            QCOMPARE(m_w->frozenView()->isColumnHidden(c), c >= 3);
+            QCOMPARE(m_w->dayView()->isColumnHidden(c), c < 3);
+        }
+        const QModelIndex late = model->index(1, MonthSheetModel::FirstDayColumn + 1);
+        QCOMPARE(late.data().toString(), QStringLiteral("迟缺"));
+        QVERIFY(late.data(Qt::ToolTipRole).toString().contains(QStringLiteral("迟到")));
+        const QModelIndex sunday = model->index(1, MonthSheetModel::FirstDayColumn + 6);
+        QCOMPARE(sunday.data(Qt::BackgroundRole).value<QColor>(), QColor::fromRgb(MonthSheet::RestDayRgb));
+        QVERIFY(m_w->findChild<QLabel*>(QStringLiteral("legend"))->text().contains(QStringLiteral("旷 工作日无记录")));
+        // The button bar covers nothing of the grid.
+        for (QPushButton* b : {m_w->printButton(), m_w->exportPdfButton(), m_w->exportXlsxButton()}) {
+            QVERIFY(b->isVisible());
+            QVERIFY(!b->geometry().intersects(m_w->dayView()->geometry()));
+            QVERIFY(!b->geometry().intersects(m_w->frozenView()->geometry()));
+        }
+        m_w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/monthsheet-window.png"));
+
+        dept->setCurrentIndex(2);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->sheet().title(), QStringLiteral("考勤月报 2010年11月 行政部"));
+    }
+
+    void theDayTitleMenuSetsRestDaysAndWorkdays()
+    {
+        const QStringList actions{m_w->dayMenu()->actions()[0]->text(), m_w->dayMenu()->actions()[1]->text()};
+        QCOMPARE(actions, QStringList({QStringLiteral("设为休息日"), QStringLiteral("设为工作日")}));
+        const int ninth = MonthSheetModel::FirstDayColumn + 8;
+        QCOMPARE(m_w->model()->index(1, ninth).data().toString(), QStringLiteral("旷"));
+        m_w->setDayKind(ninth, false);
+        QCOMPARE(m_w->model()->index(1, ninth).data().toString(), QString());
+        QVERIFY(m_w->model()->sheet().isRestDay(8));
+        m_w->setDayKind(ninth, true);
+        QCOMPARE(m_w->model()->index(1, ninth).data().toString(), QStringLiteral("旷"));
+    }
+
+    void bulkMakeupOverTheSelectedCells()
+    {
+        QCOMPARE(m_w->cellMenu()->actions()[0]->text(), QStringLiteral("批量补卡…"));
+        const qint64 before = m_session->db().scalar(QStringLiteral("select count(*) from kqk")).toInt();
+        auto* sel = m_w->dayView()->selectionModel();
+        for (int day : {9, 10})
+            for (int row : {1, 2})
+                sel->select(m_w->model()->index(row, MonthSheetModel::FirstDayColumn + day - 1), QItemSelectionModel::Select);
+
+        // Refused during an analysis run: nothing asked, nothing entered.
+        m_session->context().AnalysisRunning = 1;
+        m_w->bulkMakeupClick();
+        m_session->context().AnalysisRunning = 0;
+        QCOMPARE(m_session->db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), before);
+        QVERIFY(Dialogs::recordedMessages().join(u'\n').contains(QStringLiteral("正在分析数据")));
+
+        Dialogs::clearRecorded();
+        Dialogs::queueChoice(0);
+        Dialogs::queueConfirm(true);
+        m_w->bulkMakeupClick();
+        QVERIFY2(Dialogs::recordedMessages().join(u'\n').contains(QStringLiteral("将按 8:00 录入 4 条补卡记录")),
+                 qPrintable(Dialogs::recordedMessages().join(u'\n')));
+        QCOMPARE(m_session->db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), before + 4);
+        QCOMPARE(m_w->model()->index(2, MonthSheetModel::FirstDayColumn + 9).data().toString(), QStringLiteral("·"));
+    }
+
+    void doubleClickSelectsTheEmployeeAndDayInTheMainWindow()
+    {
+        emit m_w->dayView()->doubleClicked(m_w->model()->index(1, MonthSheetModel::FirstDayColumn + 2));
+        QCOMPARE(m_session->employeeList().text(QStringLiteral("ygbh")), QStringLiteral("213"));
+        QCOMPARE(m_session->punchList().text(QStringLiteral("nyr")), QStringLiteral("2010-11-03"));
+        QCOMPARE(m_main->DBGrid1()->currentIndex().row(), m_session->punchList().currentRow());
+    }
+
+    void exportsAndPrintsTheSheetAsShown()
+    {
+        const QString pdf = m_dir->filePath(QStringLiteral("sheet")), xlsx = m_dir->filePath(QStringLiteral("sheet.xlsx"));
+        Dialogs::queueFileName(pdf);
+        m_w->exportPdfButton()->click();
+        QVERIFY(QFile::exists(pdf + QStringLiteral(".pdf")));
+        QCOMPARE(pdfPages(pdf + QStringLiteral(".pdf")), 1);
+        keepPagesAsPng(pdf + QStringLiteral(".pdf"), QStringLiteral("monthsheet-window-export"));
+        Dialogs::queueFileName(xlsx);
+        m_w->exportXlsxButton()->click();
+        QVERIFY(QFile::exists(xlsx));
+
+        const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
+        m_w->setPrinterSource([printed] {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(printed);
+            return p;
+        });
+        m_w->printButton()->click();
+        QCOMPARE(pdfPages(printed), 1);
+        // Under zh_CN the CJK face maps some glyphs back to radicals (⽉ for 月); NFKC undoes
+        // those, not the simplified ones (⻚ for 页), so the page line is checked by its other words.
+        const QString text = pdfText(printed).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(text.contains(QStringLiteral("考勤月报 2010年11月")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("共 1")), qPrintable(text));
+        const auto words = pdfWords(printed);
+        QVERIFY(!words.empty());
+        double right = 0;
+        for (const PdfWord& w : words) right = std::max(right, w.xMax);
+        QVERIFY2(right > 210 * PointsPerMm, "landscape: text beyond a portrait page's width");
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Tfkq> m_main;
+    MonthSheetWindow* m_w = nullptr;
+};
+
+QTEST_MAIN(TestMonthSheetWindow)
+#include "test_monthsheetwindow.moc"
