@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 void MemoPanel::showPanel()
@@ -56,6 +57,7 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
     layout->setSpacing(0);
     buildToolbar();
     buildGrids();
+    buildStatusBar();
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -74,6 +76,8 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
     connect(m_engine, &AnalysisEngine::captionChanged, m_buttons[1], &QToolButton::setText);
     connect(m_engine, &AnalysisEngine::runningChanged, this, [this](bool running) {
         m_employeeGrid->setEnabled(!running);
+        if (!running && !m_analysingAll)
+            m_session.reportOutcome(m_stopClicked ? QStringLiteral("已停止分析") : QStringLiteral("已分析 1 人"));
     });
     // The run's pause points: pending input (a stop click) runs, then 30 ms pass.
     m_session.setPauseHook([] {
@@ -126,6 +130,19 @@ void Tfkq::buildToolbar()
     m_allProgress->setGeometry(8, 41, 806, 7);
     m_allProgress->setTextVisible(false);
     m_allProgress->hide();
+}
+
+// Says how the last command ended: the progress panel of a short import
+// only flashes, and an analysis leaves no other word.
+void Tfkq::buildStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    layout()->addWidget(m_statusBar);
+    connect(&m_session, &Session::outcomeReported, m_statusBar, [this](const QString& text) {
+        m_statusBar->showMessage(text);
+    });
 }
 
 void Tfkq::buildGrids()
@@ -193,7 +210,11 @@ void Tfkq::FormShow()
 
 void Tfkq::SpeedButton1Click() { importFromDialog(this, m_session); }
 
-void Tfkq::SpeedButton2Click() { guarded(this, [this] { m_engine->SpeedButton2Click(); }); }
+void Tfkq::SpeedButton2Click()
+{
+    m_stopClicked = m_session.context().AnalysisRunning != 0;
+    guarded(this, [this] { m_engine->SpeedButton2Click(); });
+}
 
 // Quitting first closes every open window, so each posts what is typed in
 // it; a window whose check refuses an edit keeps the program running.
@@ -215,18 +236,24 @@ void Tfkq::closeEvent(QCloseEvent* e)
 
 void Tfkq::analyseAllEmployees()
 {
-    guarded(this, [this] {
+    int analysed = 0;
+    m_analysingAll = true;
+    const bool ok = guarded(this, [this, &analysed] {
         m_allProgress->show();
         struct Hide {
             QProgressBar* bar;
             ~Hide() { bar->hide(); }
         } hide{m_allProgress};
-        m_engine->analyseAll([this](int n, int total) {
+        m_engine->analyseAll([this, &analysed](int n, int total) {
+            analysed = n;
             m_allProgress->setRange(0, total);
             m_allProgress->setValue(n);
             m_allProgress->setToolTip(QStringLiteral("%1 / %2").arg(n).arg(total));
         });
     });
+    m_analysingAll = false;
+    m_session.reportOutcome(ok ? QStringLiteral("已分析 %1 人").arg(analysed)
+                               : QStringLiteral("分析未完成：已分析 %1 人").arg(analysed));
 }
 
 void Tfkq::SpeedButton3Click() { guarded(this, [this] { m_session.refreshPunchList(); }); }
