@@ -93,7 +93,6 @@ bool GridView::finishEditing()
 void GridView::enableTitleSort(Session* session)
 {
     m_titleSort = true;
-    fitColumnsToText(); // titles now need room for the arrow
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this, session](int section) {
         guarded(this, [&] { session->titleSort(*dataSet(), m_model->columns()[section].field); });
         showSortIndicator();
@@ -115,6 +114,7 @@ void GridView::showSortIndicator()
     if (section < 0) return;
     const bool descending = order.size() > 1 && order.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
     header->setSortIndicator(section, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    setColumnWidth(section, std::max(columnWidth(section), titleWidthFor(section)));
 }
 
 int GridView::cellWidthFor(const QString& text) const
@@ -130,7 +130,9 @@ int GridView::titleWidthFor(int column) const
     const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     int width = header->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
-    if (m_titleSort) width += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+    // Room for the arrow only where it stands, so the designed widths hold elsewhere.
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+        width += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
     return width;
 }
 
