@@ -9,6 +9,7 @@
 #include "import/cx.h"
 #include "reports/tj.h"
 #include "review/bk.h"
+#include "review/makeup.h"
 #include "review/punchcolours.h"
 #include "review/punchgrid.h"
 #include "settings/dksj.h"
@@ -216,6 +217,13 @@ private slots:
     {
         Tfkq& fkq = *m_fkq;
         DataSet& punches = m_session->punchList();
+        // With no day chosen: the employee's latest punch.
+        m_session->setHighlightDay(QString());
+        DateTime latest;
+        for (int r = 0; r < punches.recordCount(); ++r)
+            latest = std::max(latest, punches.valueAt(r, punches.fieldIndex(QStringLiteral("dksj"))).toDateTime());
+        QCOMPARE(Makeup::openingDay(*m_session), std::optional<DateTime>(latest.datePart()));
+
         punches.moveTo(punches.recordCount() / 2);
         PunchGrid::cellClick(*m_session);
         const DateTime chosen = punches.dateTime(QStringLiteral("dksj")).datePart();
