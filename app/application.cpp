@@ -1,6 +1,9 @@
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/qttranslation.h"
 #include "store/errors.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { QtTranslation::installChinese(); }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

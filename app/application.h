@@ -5,6 +5,7 @@
 // handler is shown in a message box, and the program keeps running.
 class Application : public QApplication {
 public:
-    using QApplication::QApplication;
+    // Qt's own texts are loaded in Chinese here, whatever the locale.
+    Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

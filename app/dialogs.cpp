@@ -2,6 +2,7 @@
 #include "app/nameonlyiconprovider.h"
 #include "store/errors.h"
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QQueue>
@@ -12,17 +13,23 @@ QQueue<bool> g_confirms;
 QQueue<QString> g_files;
 QQueue<int> g_choices;
 QStringList g_messages;
+QString g_lastSuggested;
+QString g_lastFolder;
 // Qt's own dialog, so that what it reads of the folder is ours to decide.
-QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode)
+QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
+                      const QString& suggestedName = QString())
 {
     static NameOnlyIconProvider icons;
-    QFileDialog dialog(parent, caption, QString(), filter);
+    QFileDialog dialog(parent, caption, g_lastFolder, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    g_lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 } // namespace
@@ -35,6 +42,7 @@ void queueConfirm(bool answer) { g_confirms.enqueue(answer); }
 void queueFileName(const QString& path) { g_files.enqueue(path); }
 void queueChoice(int index) { g_choices.enqueue(index); }
 QStringList recordedMessages() { return g_messages; }
+QString lastSuggestedName() { return g_lastSuggested; }
 void clearRecorded() { g_messages.clear(); }
 
 void showError(QWidget* parent, const QString& message)
@@ -66,10 +74,11 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& fil
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
 }
 
-QString saveFileName(QWidget* parent, const QString& caption, const QString& filter)
+QString saveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& suggestedName)
 {
+    g_lastSuggested = suggestedName;
     if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
-    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave);
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave, suggestedName);
 }
 
 int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items)

@@ -13,7 +13,9 @@ void showError(QWidget* parent, const QString& message);
 void showInfo(QWidget* parent, const QString& message);
 bool confirm(QWidget* parent, const QString& question); // Yes / No, No the default
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
-QString saveFileName(QWidget* parent, const QString& caption, const QString& filter);
+// suggestedName: the file name the dialog offers, in the last folder used.
+QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                     const QString& suggestedName = QString());
 // One of a list of items: the index chosen, -1 for Cancel.
 int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items);
 
@@ -24,6 +26,8 @@ void setScripted(bool on);
 bool isScripted();
 void queueConfirm(bool answer);
 void queueFileName(const QString& path);
+// The name the last save dialog suggested (scripted or not).
+QString lastSuggestedName();
 void queueChoice(int index); // -1: Cancel
 QStringList recordedMessages();
 void clearRecorded();

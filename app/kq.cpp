@@ -13,7 +13,10 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 void MemoPanel::showPanel()
 {
@@ -55,6 +58,7 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
     layout->setSpacing(0);
     buildToolbar();
     buildGrids();
+    buildStatusBar();
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -75,14 +79,23 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
     connect(m_engine, &AnalysisEngine::captionChanged, m_buttons[1], &QToolButton::setText);
     connect(m_engine, &AnalysisEngine::runningChanged, this, [this](bool running) {
         m_employeeGrid->setEnabled(!running);
+        if (!running && !m_analysingAll)
+            m_session.reportOutcome(m_stopClicked ? QStringLiteral("已停止分析") : QStringLiteral("已分析 1 人"));
     });
-    connect(m_engine, &AnalysisEngine::failed, this, [this](const QString& m) { Dialogs::showError(this, m); });
+    connect(m_engine, &AnalysisEngine::failed, this, [this](const QString& m) {
+        m_runFailed = true;
+        Dialogs::showError(this, m);
+    });
     connect(m_engine, &AnalysisEngine::employeeStarted, this, [this](int n, int total) {
+        m_allStarted = n;
         m_allProgress->setRange(0, total);
         m_allProgress->setValue(n);
         m_allProgress->setToolTip(QStringLiteral("%1 / %2").arg(n).arg(total));
     });
-    connect(m_engine, &AnalysisEngine::idle, m_allProgress, &QWidget::hide);
+    connect(m_engine, &AnalysisEngine::idle, this, [this] {
+        m_allProgress->hide();
+        reportAnalyseAllOutcome();
+    });
 }
 
 Tfkq::~Tfkq()
@@ -131,6 +144,19 @@ void Tfkq::buildToolbar()
     m_allProgress->setGeometry(8, 41, 897, 7);
     m_allProgress->setTextVisible(false);
     m_allProgress->hide();
+}
+
+// Says how the last command ended: the progress panel of a short import
+// only flashes, and an analysis leaves no other word.
+void Tfkq::buildStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    layout()->addWidget(m_statusBar);
+    connect(&m_session, &Session::outcomeReported, m_statusBar, [this](const QString& text) {
+        m_statusBar->showMessage(text);
+    });
 }
 
 void Tfkq::buildGrids()
@@ -198,7 +224,11 @@ void Tfkq::FormShow()
 
 void Tfkq::SpeedButton1Click() { importFromDialog(this, m_session); }
 
-void Tfkq::SpeedButton2Click() { guarded(this, [this] { m_engine->SpeedButton2Click(); }); }
+void Tfkq::SpeedButton2Click()
+{
+    m_stopClicked = m_session.context().AnalysisRunning != 0;
+    guarded(this, [this] { m_engine->SpeedButton2Click(); });
+}
 
 // Quitting first closes every open window, so each posts what is typed in
 // it; a window whose check refuses an edit keeps the program running.
@@ -220,10 +250,24 @@ void Tfkq::closeEvent(QCloseEvent* e)
 
 void Tfkq::analyseAllEmployees()
 {
+    m_allStarted = 0;
+    m_runFailed = false;
+    m_analysingAll = true;
     guarded(this, [this] {
         m_engine->analyseAll();
         if (m_engine->isRunning()) m_allProgress->show();
     });
+    if (!m_engine->isRunning()) m_analysingAll = false;
+}
+
+// "分析全部人员" ends on the worker's last word: stopped, failed or done.
+void Tfkq::reportAnalyseAllOutcome()
+{
+    if (!std::exchange(m_analysingAll, false)) return;
+    const bool whole = !m_engine->wasStopped() && !m_runFailed;
+    const int analysed = whole ? m_allStarted : std::max(0, m_allStarted - 1);
+    m_session.reportOutcome(whole ? QStringLiteral("已分析 %1 人").arg(analysed)
+                                  : QStringLiteral("分析未完成：已分析 %1 人").arg(analysed));
 }
 
 void Tfkq::SpeedButton3Click() { guarded(this, [this] { m_session.refreshPunchList(); }); }

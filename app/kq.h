@@ -11,6 +11,7 @@ class GridView;
 class DataSetModel;
 class AnalysisEngine;
 class QProgressBar;
+class QStatusBar;
 
 // The progress panel Memo1: black, white text, over the punch grid.
 class MemoPanel : public ProgressPanel {
@@ -42,6 +43,7 @@ public:
     QMenu* PopupMenu2() const { return m_punchMenu; }
     AnalysisEngine& engine() { return *m_engine; }
     QProgressBar* allProgress() const { return m_allProgress; }
+    QStatusBar* statusBar() const { return m_statusBar; }
     // "分析全部人员" on the employee list.
     void analyseAllEmployees();
 
@@ -64,6 +66,8 @@ protected:
 private:
     void buildToolbar();
     void buildGrids();
+    void buildStatusBar();
+    void reportAnalyseAllOutcome();
     void FormShow();
 
     Session& m_session;
@@ -80,4 +84,9 @@ private:
     bool m_shown = false;
     AnalysisEngine* m_engine = nullptr;
     QProgressBar* m_allProgress = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    bool m_analysingAll = false;
+    bool m_stopClicked = false;
+    bool m_runFailed = false;
+    int m_allStarted = 0;
 };

@@ -55,8 +55,12 @@ public:
     // Refuses a data-changing command while an analysis run is under way.
     void requireIdle() const;
 
+    // How the last command ended, for the main window's status bar.
+    void reportOutcome(const QString& text) { emit outcomeReported(text); }
+
 signals:
     void settingsLoaded();
+    void outcomeReported(const QString& text);
 
 private:
     void onEmployeeScroll();

@@ -1,4 +1,5 @@
 #include "help/KQ_JS.h"
+#include "app/buttonbar.h"
 #include "app/dialogs.h"
 #include "help/weblinks.h"
 #include <QCloseEvent>
@@ -7,10 +8,18 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
-void openAddress(const char* address) { QDesktopServices::openUrl(QUrl(QString::fromUtf8(address).trimmed())); }
+// With no browser the click would do nothing visible: the address is shown
+// so that it can be typed elsewhere.
+void openAddress(QWidget* owner, const char* address)
+{
+    const QString url = QString::fromUtf8(address).trimmed();
+    if (!QDesktopServices::openUrl(QUrl(url)))
+        Dialogs::showError(owner, QStringLiteral("无法打开网址，请在浏览器中访问：\n%1").arg(url));
+}
 
 } // namespace
 
@@ -30,13 +39,16 @@ TFKQ_JS::TFKQ_JS(QWidget* parent, const QString& helpPath) : QWidget(parent, Qt:
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setPlainText(QStringLiteral("Memo1"));
 
-    // Both lie over the memo's lower right part, where the design put them.
+    // A bar of their own under the memo: over it they hid its text.
     m_download = new QPushButton(QStringLiteral("新版下载"), this);
     m_download->setObjectName(QStringLiteral("BitBtn1"));
-    m_download->setGeometry(608, 376, 68, 25);
     m_home = new QPushButton(QStringLiteral("官方网站"), this);
     m_home->setObjectName(QStringLiteral("BitBtn2"));
-    m_home->setGeometry(608, 416, 68, 25);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_memo, 1);
+    layout->addWidget(makeButtonBar(this, {m_download, m_home}, QSize(68, 25), 20, Qt::AlignRight));
     connect(m_download, &QPushButton::clicked, this, &TFKQ_JS::BitBtn1Click);
     connect(m_home, &QPushButton::clicked, this, &TFKQ_JS::BitBtn2Click);
 }
@@ -49,12 +61,6 @@ QString TFKQ_JS::memoText() const
     t.replace(QChar::ParagraphSeparator, u'\n');
     t.replace(QChar::LineSeparator, u'\n');
     return t;
-}
-
-void TFKQ_JS::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    m_memo->setGeometry(rect());
 }
 
 void TFKQ_JS::showEvent(QShowEvent* e)
@@ -80,6 +86,6 @@ bool TFKQ_JS::FormClose()
     return guarded(this, [this] { m_file.save(memoText()); });
 }
 
-void TFKQ_JS::BitBtn1Click() { openAddress(WebLinks::DownloadPage); }
+void TFKQ_JS::BitBtn1Click() { openAddress(this, WebLinks::DownloadPage); }
 
-void TFKQ_JS::BitBtn2Click() { openAddress(WebLinks::HomePage); }
+void TFKQ_JS::BitBtn2Click() { openAddress(this, WebLinks::HomePage); }

@@ -45,10 +45,20 @@ QString HelpFile::decode(const QByteArray& bytes, Encoding& encoding)
     return normaliseBreaks(gb.decode(bytes));
 }
 
-QByteArray HelpFile::encode(const QString& text, Encoding encoding)
+HelpFile::LineBreak HelpFile::lineBreakOf(const QByteArray& bytes)
+{
+    // CR and LF are single bytes in every encoding we read, GB18030 included.
+    const qsizetype cr = bytes.indexOf('\r'), lf = bytes.indexOf('\n');
+    if (lf >= 0 && (cr < 0 || lf < cr)) return LineBreak::Lf;
+    if (cr >= 0 && cr + 1 != lf) return LineBreak::Cr;
+    return LineBreak::CrLf;
+}
+
+QByteArray HelpFile::encode(const QString& text, Encoding encoding, LineBreak lineBreak)
 {
     QString crlf = normaliseBreaks(text);
-    crlf.replace(u'\n', QLatin1String("\r\n"));
+    if (lineBreak == LineBreak::CrLf) crlf.replace(u'\n', QLatin1String("\r\n"));
+    else if (lineBreak == LineBreak::Cr) crlf.replace(u'\n', u'\r');
     if (encoding == Encoding::Gb18030) {
         QStringEncoder gb("GB18030");
         if (!gb.isValid()) throw TvError(QStringLiteral("无法写出 GB18030 编码的文本。"));
@@ -69,14 +79,18 @@ QString HelpFile::load()
     Encoding enc = Encoding::Utf8;
     QString text = decode(bytes, enc);
     m_encoding = enc;
+    m_lineBreak = lineBreakOf(bytes);
     return text;
 }
 
 void HelpFile::save(const QString& text)
 {
     // A missing file is created in UTF-8; an existing one keeps the encoding it was read in.
-    if (!QFileInfo::exists(m_path)) m_encoding = Encoding::Utf8;
-    const QByteArray bytes = encode(text, m_encoding);
+    if (!QFileInfo::exists(m_path)) {
+        m_encoding = Encoding::Utf8;
+        m_lineBreak = LineBreak::CrLf;
+    }
+    const QByteArray bytes = encode(text, m_encoding, m_lineBreak);
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw TvError(QStringLiteral("无法创建文件“%1”：%2").arg(fullPath(m_path), f.errorString()));

@@ -1,6 +1,7 @@
 #include "import/cx.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
+#include "app/qttranslation.h"
 #include "app/session.h"
 #include "import/archiveprint.h"
 #include "store/datetexts.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -56,40 +58,66 @@ void Tfcx::buildBar()
     bar->setFixedHeight(50);
     layout()->addWidget(bar);
 
-    auto dateEdit = [bar](const char* name, const char* hint, int left, int width) {
+    // Left to right; each control at its designed place unless the one before
+    // it needed more room, and at its designed width unless its widest text
+    // needs more in the window's font.
+    int right = 0;
+    auto place = [&right](QWidget* w, int left, int top, int width, int height, bool fitHint = true) {
+        left = std::max(left, right == 0 ? left : right + 4);
+        if (fitHint) width = std::max(width, w->sizeHint().width());
+        w->setGeometry(left, top, width, height);
+        right = left + width;
+    };
+    auto dateEdit = [bar](const char* name, const char* hint) {
         auto* e = new QDateEdit(bar);
         e->setObjectName(QLatin1String(name));
         e->setCalendarPopup(true);
+        e->setLocale(QtTranslation::chineseLocale());
         e->setDisplayFormat(DateTexts::shortDateFormat());
         e->setToolTip(QString::fromUtf8(hint));
-        e->setGeometry(left, 14, width, 21);
+        // The widest date it will show, e.g. "2026-11-30".
+        e->setDate(QDate(2026, 12, 28));
         return e;
     };
-    m_start = dateEdit("DateTimePicker1", "起始日期", 8, 78);
-    auto* arrows = new QLabel(QStringLiteral(">>>"), bar);
-    arrows->setGeometry(94, 14, 24, 21);
-    m_end = dateEdit("DateTimePicker2", "结束日期", 120, 79);
+    auto label = [bar](const QString& text) { return new QLabel(text, bar); };
+    m_start = dateEdit("DateTimePicker1", "起始日期");
+    place(m_start, 8, 14, 78, 21);
+    QLabel* arrows = label(QStringLiteral(">>>"));
+    place(arrows, 94, 14, 24, 21);
+    m_end = dateEdit("DateTimePicker2", "结束日期");
+    place(m_end, 120, 14, 79, 21);
 
-    auto patternEdit = [bar](const char* name, const char* hint, int left) {
+    auto patternEdit = [bar](const char* name, const char* hint) {
         auto* e = new QLineEdit(QStringLiteral("%"), bar);
         e->setObjectName(QLatin1String(name));
         e->setToolTip(QString::fromUtf8(hint));
-        e->setGeometry(left, 14, 57, 21);
         return e;
     };
-    m_name = patternEdit("Edit3", "姓名", 205);
-    m_number = patternEdit("Edit4", "员工编号", 269);
+    // Short labels name the two patterns; the hints alone were not enough.
+    m_nameLabel = label(QStringLiteral("姓名"));
+    place(m_nameLabel, 205, 14, 0, 21);
+    m_name = patternEdit("Edit3", "姓名");
+    place(m_name, 205, 14, 57, 21, false);
+    m_numberLabel = label(QStringLiteral("编号"));
+    place(m_numberLabel, 269, 14, 0, 21);
+    m_number = patternEdit("Edit4", "员工编号");
+    place(m_number, 269, 14, 57, 21, false);
+    m_nameLabel->setBuddy(m_name);
+    m_numberLabel->setBuddy(m_number);
 
-    auto button = [bar](const char* name, const char* caption, int left) {
+    auto button = [bar](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromUtf8(caption), bar);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(left, 11, 75, 28);
         return b;
     };
-    m_refresh = button("Button1", "刷新", 331);
-    m_print = button("Button2", "打印", 411);
+    m_refresh = button("Button1", "刷新");
+    place(m_refresh, 331, 11, 75, 28);
+    m_print = button("Button2", "打印");
+    place(m_print, 411, 11, 75, 28);
     connect(m_refresh, &QPushButton::clicked, this, &Tfcx::Button1Click);
     connect(m_print, &QPushButton::clicked, this, &Tfcx::Button2Click);
+    // The window grows only when the bar would not fit its designed width.
+    resize(std::max(width(), right + 8), height());
 }
 
 ArchiveCriteria Tfcx::criteria() const

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class Session;
@@ -46,6 +47,8 @@ private:
     QDateEdit* m_end = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_number = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_numberLabel = nullptr;
     QPushButton* m_refresh = nullptr;
     QPushButton* m_print = nullptr;
     DataSetModel* m_model = nullptr;

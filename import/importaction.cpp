@@ -20,6 +20,11 @@ QString askForSheet(QWidget* parent, const SheetChoiceNeeded& choice)
 
 } // namespace
 
+QString importOutcomeText(const SpreadsheetImport::Outcome& outcome)
+{
+    return QStringLiteral("已导入 %1 条记录（跳过 %2 行）").arg(outcome.read).arg(outcome.skippedWithoutTime);
+}
+
 void importFromDialog(QWidget* parent, Session& session)
 {
     guarded(parent, [&] {
@@ -27,11 +32,14 @@ void importFromDialog(QWidget* parent, Session& session)
         const QString path = Dialogs::openFileName(parent, QStringLiteral("导入数据"),
                                                    QStringLiteral("电子表格 (*.xls *.xlsx *.csv)"));
         if (path.isEmpty()) return;
+        SpreadsheetImport::Outcome outcome;
         try {
-            SpreadsheetImport::run(session, path);
+            outcome = SpreadsheetImport::run(session, path);
         } catch (const SheetChoiceNeeded& choice) {
             const QString sheet = askForSheet(parent, choice);
-            if (!sheet.isEmpty()) SpreadsheetImport::run(session, path, sheet);
+            if (sheet.isEmpty()) return;
+            outcome = SpreadsheetImport::run(session, path, sheet);
         }
+        session.reportOutcome(importOutcomeText(outcome));
     });
 }

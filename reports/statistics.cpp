@@ -1,5 +1,6 @@
 #include "reports/statistics.h"
 #include "app/session.h"
+#include "store/database.h"
 
 // Every column is named, so the names do not depend on the engine's choice.
 // A null bz fails both comparisons and is not counted; an empty one is a status word.
@@ -32,6 +33,17 @@ void Statistics::close()
 {
     m_q_tj1.close();
     m_q_tj2.close();
+}
+
+QString Statistics::periodText() const
+{
+    Database& db = m_session.db();
+    const Value first = db.scalar(QStringLiteral("select min(dksj) from kqk"));
+    const Value last = db.scalar(QStringLiteral("select max(dksj) from kqk"));
+    if (first.isNull() || last.isNull()) return QString();
+    auto month = [](DateTime d) { return QStringLiteral("%1-%2").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')); };
+    const QString from = month(first.toDateTime()), to = month(last.toDateTime());
+    return from == to ? from : QStringLiteral("%1至%2").arg(from, to);
 }
 
 std::vector<GridColumn> anomalyColumns()

@@ -23,6 +23,9 @@ public:
     // Close and open q_tj1, then q_tj2: a failure of the first leaves the second closed.
     void recompute();
     void close();
+    // The months the punches of kqk span: "2010-11", "2010-11至2010-12", or
+    // empty when kqk is empty.
+    QString periodText() const;
 
 private:
     Session& m_session;

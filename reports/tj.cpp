@@ -1,6 +1,7 @@
 #include "reports/tj.h"
 #include <QScreen>
 #include "app/dialogs.h"
+#include "app/buttonbar.h"
 #include "app/gridview.h"
 #include "reports/reportform.h"
 #include "reports/reportpdf.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -47,20 +49,21 @@ Tftj::Tftj(Session& session, QWidget* parent)
     m_grid1 = statisticsGrid(m_model1, this);
     m_grid2 = statisticsGrid(m_model2, this);
     m_grid2->setFixedWidth(242);
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_grid1, 1);
-    layout->addWidget(m_grid2);
+    auto* grids = new QHBoxLayout;
+    grids->setSpacing(0);
+    grids->addWidget(m_grid1, 1);
+    grids->addWidget(m_grid2);
+    layout->addLayout(grids, 1);
 
-    // The buttons lie over the lower left part of the left grid.
+    // A bar of their own under the grids: over a grid they hid its rows.
     m_print = new QPushButton(QStringLiteral("打印"), this);
-    m_print->setGeometry(104, 400, 75, 25);
+    m_print->setObjectName(QStringLiteral("Button1"));
     m_exportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
-    m_exportPdf->setGeometry(184, 400, 75, 25);
     m_exportXlsx = new QPushButton(QStringLiteral("导出Excel"), this);
-    m_exportXlsx->setGeometry(264, 400, 75, 25);
-    for (QPushButton* b : {m_print, m_exportPdf, m_exportXlsx}) b->raise();
+    layout->addWidget(makeButtonBar(this, {m_print, m_exportPdf, m_exportXlsx}, QSize(75, 25), 104));
     connect(m_print, &QPushButton::clicked, this, &Tftj::Button1Click);
     connect(m_exportPdf, &QPushButton::clicked, this, &Tftj::ExportPdfClick);
     connect(m_exportXlsx, &QPushButton::clicked, this, &Tftj::ExportXlsxClick);
@@ -107,7 +110,8 @@ void Tftj::ExportPdfClick()
 {
     guarded(this, [this] {
         const auto forms = reports();
-        QString path = Dialogs::saveFileName(this, QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"));
+        QString path = Dialogs::saveFileName(this, QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"),
+                                             suggestedName(QStringLiteral("pdf")));
         if (path.isEmpty()) return;
         path = withSuffix(path, QStringLiteral("pdf"));
         writeReportsPdf(path, forms);
@@ -119,10 +123,18 @@ void Tftj::ExportXlsxClick()
 {
     guarded(this, [this] {
         if (!q_tj1().isOpen() || !q_tj2().isOpen()) throw CommandRefused(QStringLiteral("统计数据未打开，无法导出"));
-        QString path = Dialogs::saveFileName(this, QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        QString path = Dialogs::saveFileName(this, QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                                             suggestedName(QStringLiteral("xlsx")));
         if (path.isEmpty()) return;
         path = withSuffix(path, QStringLiteral("xlsx"));
         exportXlsx(path, statisticsSheets(q_tj1(), q_tj2()));
         Dialogs::showInfo(this, QStringLiteral("已导出Excel：%1").arg(QDir::toNativeSeparators(path)));
     });
+}
+
+QString Tftj::suggestedName(const QString& suffix) const
+{
+    QString period;
+    guarded(const_cast<Tftj*>(this), [&] { period = m_stats.periodText(); });
+    return (period.isEmpty() ? QStringLiteral("考勤统计") : QStringLiteral("考勤统计-%1").arg(period)) + u'.' + suffix;
 }

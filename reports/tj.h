@@ -24,6 +24,7 @@ public:
     QPushButton* Button1() const { return m_print; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
     QPushButton* exportXlsxButton() const { return m_exportXlsx; }
+    QString suggestedPdfName() const { return suggestedName(QStringLiteral("pdf")); }
 
     // The two report layouts over this window's queries (ftj_prt, FTJ_PRT2).
     void setReports(const ReportForm* anomalyReport, const ReportForm* attendanceReport);
@@ -43,6 +44,8 @@ private:
     void FormShow();
     void FormClose();
     std::vector<const ReportForm*> reports() const;
+    // What a save dialog offers: content and period, e.g. "考勤统计-2010-11.pdf".
+    QString suggestedName(const QString& suffix) const;
 
     Statistics m_stats;
     DataSetModel* m_model1 = nullptr;

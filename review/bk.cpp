@@ -1,6 +1,7 @@
 #include "review/bk.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
+#include "app/qttranslation.h"
 #include "app/session.h"
 #include "review/makeup.h"
 #include "store/datetexts.h"
@@ -9,7 +10,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,7 @@ Tfbk::Tfbk(Session& session, QWidget* parent)
     m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
     m_calendar->setGeometry(0, 0, 267, 154);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setLocale(QtTranslation::chineseLocale());
     m_calendar->setSelectedDate(QDate::currentDate());
     connect(m_calendar, &QCalendarWidget::clicked, this, &Tfbk::MonthCalendar1Click);
 
@@ -92,12 +96,12 @@ void Tfbk::buildPanel()
         l->setGeometry(geometry);
         return l;
     };
-    // The date label is a little wider than the old form's 54 pixels, so that
-    // "2010/11/30" shows whole in today's fonts: the preview must not mislead.
-    m_dateLabel = label("Label1", QRect(4, 12, 64, 17));
-    m_slotTime = label("DBText1", QRect(70, 12, 32, 17));
-    m_name = label("DBText2", QRect(103, 12, 44, 17));
-    m_number = label("DBText3", QRect(148, 12, 23, 17));
+    // Two lines, day and time above, name and number below, each at least as
+    // wide as its text: on one line they ran together and were cut.
+    m_dateLabel = label("Label1", QRect(6, 3, 54, 17));
+    m_slotTime = label("DBText1", QRect(64, 3, 30, 17));
+    m_name = label("DBText2", QRect(6, 21, 51, 17));
+    m_number = label("DBText3", QRect(64, 21, 23, 17));
     m_button = new QToolButton(m_panel);
     m_button->setObjectName(QStringLiteral("SpeedButton1"));
     m_button->setText(QStringLiteral("补卡"));
@@ -110,9 +114,31 @@ void Tfbk::updatePreview()
     m_slotTime->setText(shownText(m_session.slotSet(), "dksj"));
     m_name->setText(shownText(m_session.employeeList(), "xm"));
     m_number->setText(shownText(m_session.employeeList(), "ygbh"));
+    layoutPreview();
 }
 
-void Tfbk::setCalendarDate(DateTime day) { m_calendar->setSelectedDate(toQDate(day)); }
+// Each value gets the width its text needs (the designed one at least), with
+// a gap before the next; the button keeps its place on the right.
+void Tfbk::layoutPreview()
+{
+    const QFontMetrics fm(m_dateLabel->font());
+    auto fit = [&fm](QLabel* l, int designed, const QString& widest) {
+        l->resize(std::max({designed, fm.horizontalAdvance(l->text()) + 2, fm.horizontalAdvance(widest) + 2}), 17);
+    };
+    fit(m_dateLabel, 54, DateTexts::formatDate(DateTime::fromParts(2026, 12, 28)));
+    fit(m_slotTime, 30, QStringLiteral("23:59"));
+    fit(m_name, 51, QString());
+    fit(m_number, 23, QString());
+    const int gap = 8;
+    m_slotTime->move(m_dateLabel->geometry().right() + 1 + gap, m_slotTime->y());
+    m_number->move(m_name->geometry().right() + 1 + gap, m_number->y());
+}
+
+void Tfbk::setCalendarDate(DateTime day)
+{
+    m_calendar->setSelectedDate(toQDate(day));
+    m_dayGiven = !isVisible(); // the coming show keeps this day
+}
 
 void Tfbk::MonthCalendar1Click(const QDate& day) { m_dateLabel->setText(DateTexts::formatDate(fromQDate(day))); }
 
@@ -129,4 +155,14 @@ void Tfbk::showEvent(QShowEvent* e)
             m_session.db();
             m_session.slotSet().open();
         });
+    if (e->spontaneous()) return;
+    guarded(this, [this] { Makeup::orderSlotsByTime(m_session); });
+    // Opened from the toolbar: on the day chosen in the punch grid, else on
+    // the employee's latest punch; "&6.补卡" has already given its day.
+    if (!m_dayGiven)
+        if (const auto day = Makeup::openingDay(m_session)) {
+            m_calendar->setSelectedDate(toQDate(*day));
+            MonthCalendar1Click(toQDate(*day));
+        }
+    m_dayGiven = false;
 }

@@ -41,6 +41,7 @@ protected:
 
 private:
     void buildPanel();
+    void layoutPreview();
     void updatePreview();
 
     Session& m_session;
@@ -53,4 +54,5 @@ private:
     QLabel* m_name = nullptr;
     QLabel* m_number = nullptr;
     QToolButton* m_button = nullptr;
+    bool m_dayGiven = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
+#include "store/datetime.h"
 #include <QString>
+#include <optional>
 
 class Session;
 
@@ -15,5 +17,14 @@ void enterFromSlotSet(Session& session, const QString& dateLabel);
 
 // The same with the slot time given ("8:00").
 void enter(Session& session, const QString& dateLabel, const QString& slotTime);
+
+// The day the window opens on: the day chosen in the punch grid, else the
+// latest punch of the listed employee; nullopt when there is neither.
+std::optional<DateTime> openingDay(Session& session);
+
+// Puts the slot data set in time-of-day order ("8:00" before "18:00"), then
+// by shift and slot code. Does nothing while an analysis runs or a row is
+// being edited, since the engine and the settings window share the set.
+void orderSlotsByTime(Session& session);
 
 } // namespace Makeup

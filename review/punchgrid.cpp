@@ -59,4 +59,23 @@ RowMark rowMark(Session& session, int row)
     return RowMark::None;
 }
 
+StatusMark statusMark(Session& session, int row)
+{
+    const DataSet& list = session.punchList();
+    const int bz = list.isOpen() ? list.fieldIndex(QStringLiteral("bz")) : -1;
+    if (bz < 0 || row < 0 || row >= list.recordCount()) return StatusMark::None;
+    const QString word = list.valueAt(row, bz).toText().trimmed();
+    if (word == QStringLiteral("迟到") || word == QStringLiteral("早退")) return StatusMark::LateOrEarly;
+    if (word == QStringLiteral("未打卡")) return StatusMark::Missing;
+    if (word == QStringLiteral("???")) return StatusMark::Undetermined;
+    if (word == QStringLiteral("补卡")) return StatusMark::Makeup;
+    if (word == QStringLiteral("重复打卡")) return StatusMark::Repeated;
+    return StatusMark::None;
+}
+
+QString statusToolTip(StatusMark mark)
+{
+    return mark == StatusMark::Undetermined ? QStringLiteral("未能确定本日的班次：没有一个班次与本日的打卡相符") : QString();
+}
+
 } // namespace PunchGrid

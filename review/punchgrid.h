@@ -8,6 +8,8 @@ class Session;
 namespace PunchGrid {
 
 enum class RowMark { None, HighlightedDay, HandMarked };
+// What a row's status word asks of its status cell.
+enum class StatusMark { None, LateOrEarly, Missing, Undetermined, Makeup, Repeated };
 
 // DBGrid1CellClick: takes HighlightDay and the context values from the punch
 // list's current row (the clicked one), then refreshes the list keeping its
@@ -23,5 +25,9 @@ bool selectPunch(Session& session, qint64 id);
 // HandMarked (shi "-1", drawn red) wins over HighlightedDay (nyr equals
 // HighlightDay as text, drawn teal).
 RowMark rowMark(Session& session, int row);
+// By the status word bz, compared exactly after trimming.
+StatusMark statusMark(Session& session, int row);
+// The status cell's tooltip, empty when it has none.
+QString statusToolTip(StatusMark mark);
 
 } // namespace PunchGrid

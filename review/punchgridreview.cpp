@@ -6,6 +6,7 @@
 #include "review/bk.h"
 #include "review/corrections.h"
 #include "review/employeedeletion.h"
+#include "review/punchcolours.h"
 #include "review/punchgrid.h"
 #include "store/datetexts.h"
 #include <QMenu>
@@ -26,13 +27,36 @@ PunchGridReview::PunchGridReview(Tfkq& fkq) : QObject(&fkq), m_fkq(fkq)
 void PunchGridReview::colourRows()
 {
     Session& session = m_fkq.session();
-    m_fkq.DBGrid1()->setRowBackground([&session](int row) -> std::optional<QColor> {
+    GridView* grid = m_fkq.DBGrid1();
+    grid->setRowBackground([&session](int row) -> std::optional<QColor> {
         switch (PunchGrid::rowMark(session, row)) {
-        case PunchGrid::RowMark::HandMarked: return QColor(255, 0, 0);
-        case PunchGrid::RowMark::HighlightedDay: return QColor(0, 128, 128);
+        case PunchGrid::RowMark::HandMarked: return PunchColours::handMarked();
+        case PunchGrid::RowMark::HighlightedDay: return PunchColours::highlightedDay();
         case PunchGrid::RowMark::None: break;
         }
         return std::nullopt;
+    });
+    int statusColumn = -1;
+    const auto& columns = grid->gridModel()->columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].field == QLatin1String("bz")) statusColumn = int(i);
+    grid->setCellStyle([&session, statusColumn](int row, int column) {
+        const bool handMarked = PunchGrid::rowMark(session, row) == PunchGrid::RowMark::HandMarked;
+        GridView::CellStyle style;
+        // Lime on pure red reads poorly; the row's text takes the better contrast.
+        if (handMarked) style.text = PunchColours::readableTextOn(PunchColours::handMarked());
+        if (column != statusColumn) return style;
+        const PunchGrid::StatusMark mark = PunchGrid::statusMark(session, row);
+        style.toolTip = PunchGrid::statusToolTip(mark);
+        // A corrected row stays red whole; elsewhere the status shows its own colour.
+        if (handMarked) return style;
+        if (mark == PunchGrid::StatusMark::Repeated) {
+            style.text = PunchColours::dimmedText();
+        } else if (auto colour = PunchColours::statusBackground(mark)) {
+            style.background = colour;
+            style.text = PunchColours::readableTextOn(*colour);
+        }
+        return style;
     });
 }
 

@@ -7,6 +7,7 @@ PKGS="build-essential cmake ninja-build pkg-config
  libsqlcipher-dev libfreexl-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
  libgtest-dev googletest
  clang libclang-rt-14-dev
+ libfontconfig-dev qt6-translations-l10n
  fonts-noto-cjk fonts-wqy-zenhei fonts-liberation xvfb xauth poppler-utils sqlite3"
 missing=""
 for p in $PKGS; do

@@ -47,8 +47,7 @@ public:
 void applyDesignedWidths(GridView* grid)
 {
     grid->horizontalHeader()->setMinimumSectionSize(8);
-    const auto& columns = grid->gridModel()->columns();
-    for (size_t i = 0; i < columns.size(); ++i) grid->setColumnWidth(int(i), columns[i].width);
+    grid->fitColumnsToText();
 }
 
 QWidget* panel(QWidget* parent, const QColor& colour)
@@ -178,6 +177,11 @@ QWidget* Tfdksj::buildControlPanel()
     v->setContentsMargins(5, 6, 6, 6);
     v->setSpacing(4);
 
+    // A short label says what the white box holds; the hint alone was not enough.
+    m_memoLabel = new QLabel(QStringLiteral("例外部门或人员："), grey);
+    m_memoLabel->setStyleSheet(QStringLiteral("color: white;"));
+    v->addWidget(m_memoLabel);
+
     m_memo = new QPlainTextEdit(grey);
     m_memo->setObjectName(QStringLiteral("DBMemo1"));
     m_memo->setFixedSize(240, 156);
@@ -204,7 +208,6 @@ QWidget* Tfdksj::buildControlPanel()
     m_emptyButton->setFixedSize(208, 33);
     m_emptyButton->setStyleSheet(QStringLiteral("color: red;"));
     connect(m_emptyButton, &QToolButton::clicked, this, &Tfdksj::SpeedButton1Click);
-    v->addSpacing(6);
     v->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
     v->addStretch(1);
     return grey;

@@ -10,6 +10,7 @@ class DataSetNavigator;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QLabel;
 class QToolButton;
 
 // The shift settings window: slots of every shift on the left, the switch of
@@ -24,6 +25,7 @@ public:
     GridView* DBGrid1() const { return m_slotGrid; }
     GridView* DBGrid2() const { return m_switchGrid; }
     QPlainTextEdit* DBMemo1() const { return m_memo; }
+    QLabel* memoLabel() const { return m_memoLabel; }
     DataSetNavigator* DBNavigator1() const { return m_slotNavigator; }
     DataSetNavigator* DBNavigator2() const { return m_switchNavigator; }
     QLineEdit* Edit1() const { return m_missingEdit; }
@@ -66,6 +68,7 @@ private:
     DataSetNavigator* m_slotNavigator = nullptr;
     DataSetNavigator* m_switchNavigator = nullptr;
     QPlainTextEdit* m_memo = nullptr;
+    QLabel* m_memoLabel = nullptr;
     QLineEdit* m_graceEdit = nullptr;
     QLineEdit* m_missingEdit = nullptr;
     QToolButton* m_emptyButton = nullptr;

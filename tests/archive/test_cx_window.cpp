@@ -51,7 +51,9 @@ private slots:
         QCOMPARE(w.Edit4()->toolTip(), QStringLiteral("员工编号"));
         QCOMPARE(w.Button1()->text(), QStringLiteral("刷新"));
         QCOMPARE(w.Button2()->text(), QStringLiteral("打印"));
-        QCOMPARE(w.Edit4()->geometry().x(), 269);
+        // At its designed place or, where a wider date box or a label needs the room, further right.
+        QVERIFY(w.Edit4()->geometry().x() >= 269);
+        QCOMPARE(w.Edit4()->width(), 57);
         QCOMPARE(w.DBGrid1()->model()->rowCount(), 0);
         QCOMPARE(w.DBGrid1()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("打卡时间"));
 

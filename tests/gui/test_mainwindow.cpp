@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "store/datetexts.h"
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -155,9 +156,25 @@ private slots:
         QCOMPARE(w.allProgress()->value(), 2);
         QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
         QVERIFY(w.DBGrid2()->isEnabled());
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已分析 2 人"));
         // Both employees are analysed: nothing is left at js 0.
         QCOMPARE(Database::open(m_path)->scalar(QStringLiteral("select count(*) from kqk where js=0")).toInt(), 0);
         DateTexts::setLocale(QLocale::system());
+    }
+
+    // The progress panel of a short import only flashes; the status bar keeps the word.
+    void theStatusBarSaysHowTheImportEnded()
+    {
+        Session session(m_path);
+        Tfkq w(session);
+        createSecondaryWindows(w.windows(), session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.statusBar()->isVisible());
+        QVERIFY(w.statusBar()->geometry().top() > w.DBGrid1()->geometry().bottom());
+        Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/samples/2010-11.csv"));
+        w.SpeedButton1Click();
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已导入 885 条记录（跳过 0 行）"));
     }
 
 private:

@@ -54,12 +54,12 @@ private slots:
         showAndWait(w);
         QCOMPARE(w.Memo1()->blockCount(), 3); // shown line by line
         QVERIFY(w.close());
-        QCOMPARE(fileBytes(), QByteArray("one\r\ntwo\r\nthree"));
+        QCOMPARE(fileBytes(), QByteArray("one\ntwo\nthree")); // LF stays LF
 
         showAndWait(w);
         w.Memo1()->setPlainText(QStringLiteral("考勤说明\n\n第三行\u00a0末尾"));
         QVERIFY(w.close());
-        QCOMPARE(fileBytes(), QStringLiteral("考勤说明\r\n\r\n第三行\u00a0末尾").toUtf8());
+        QCOMPARE(fileBytes(), QStringLiteral("考勤说明\n\n第三行\u00a0末尾").toUtf8());
         w.Memo1()->setPlainText(QStringLiteral("discarded"));
         showAndWait(w);
         QCOMPARE(w.memoText(), QStringLiteral("考勤说明\n\n第三行\u00a0末尾"));
@@ -116,8 +116,7 @@ private slots:
                                             QUrl(QString::fromUtf8(WebLinks::HomePage).trimmed())}));
         QCOMPARE(w.BitBtn1()->text(), QStringLiteral("新版下载"));
         QCOMPARE(w.BitBtn2()->text(), QStringLiteral("官方网站"));
-        QCOMPARE(w.BitBtn1()->geometry(), QRect(608, 376, 68, 25));
-        QCOMPARE(w.BitBtn2()->geometry(), QRect(608, 416, 68, 25));
+        for (QPushButton* b : {w.BitBtn1(), w.BitBtn2()}) QVERIFY(b->width() >= 68 && b->height() >= 25);
     }
 
     void theShippedHelpTextLiesBesideTheExecutable()
@@ -137,7 +136,11 @@ private slots:
         QCOMPARE(shown.Memo1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(shown.Memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         showAndWait(shown);
-        QCOMPARE(shown.Memo1()->geometry(), shown.rect());
+        // The memo fills the window above the buttons' bar; nothing lies over its text.
+        QCOMPARE(shown.Memo1()->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(shown.Memo1()->width(), shown.width());
+        for (QPushButton* b : {shown.BitBtn1(), shown.BitBtn2()})
+            QVERIFY(b->mapTo(&shown, QPoint(0, 0)).y() > shown.Memo1()->geometry().bottom());
         shown.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/help-window.png"));
         QVERIFY(Dialogs::recordedMessages().isEmpty());
     }

@@ -30,7 +30,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(HelpFileTest, LineBreaksReadAsLinesAndAreWrittenAsCrLf)
+TEST_F(HelpFileTest, LineBreaksReadAsLinesAndAreWrittenAsTheyWereRead)
 {
     struct Case {
         const char* name;
@@ -40,9 +40,11 @@ TEST_F(HelpFileTest, LineBreaksReadAsLinesAndAreWrittenAsCrLf)
     };
     const Case cases[] = {
         {"CR LF", "一\r\n二\r\n", "一\n二\n", "一\r\n二\r\n"},
-        {"LF only", "a\nb\nc", "a\nb\nc", "a\r\nb\r\nc"},
-        {"CR only", "a\rb", "a\nb", "a\r\nb"},
-        {"mixed, blank lines kept", "a\r\n\nb\r\rc", "a\n\nb\n\nc", "a\r\n\r\nb\r\n\r\nc"},
+        {"LF only stays LF", "a\nb\nc", "a\nb\nc", "a\nb\nc"},
+        {"CR only stays CR", "a\rb", "a\nb", "a\rb"},
+        {"mixed: the first break sets the style, blank lines kept", "a\r\n\nb\r\rc", "a\n\nb\n\nc",
+         "a\r\n\r\nb\r\n\r\nc"},
+        {"mixed, LF first", "a\nb\r\nc", "a\nb\nc", "a\nb\nc"},
         {"no break added after the last line", "x", "x", "x"},
         {"empty", "", "", ""},
     };

@@ -4,6 +4,7 @@
 #include "store/database.h"
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include "testsupport.h"
 #include <gtest/gtest.h>
@@ -75,3 +76,35 @@ TEST_F(CliReports, ReportRefusesBadArgumentsAndUnwritableFiles)
 }
 
 } // namespace
+
+// Under a Chinese locale the family list speaks Chinese; the faces, and so
+// the text layer, must not change with it.
+TEST(CliReportsLocale, ThePdfTextIsTheSameUnderAChineseLocale)
+{
+    QTemporaryDir dir;
+    {
+        auto db = Database::open(dir.filePath("kq.mdb"));
+        insertAnalysed(*db, {
+                                {"生产部", "黄行", "301", "2010-11-01 08:10:00", "迟到", 7, "2010/11/1"},
+                                {"行政部", "门卫", "302", "2010-11-02 08:00:00", "未打卡", 1, "2010/11/2"},
+                            });
+    }
+    auto textUnder = [&dir](const QString& locale) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "FC_LANG"}) env.remove(v);
+        env.insert(QStringLiteral("LANG"), locale);
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        const QString pdf = dir.filePath(locale + QStringLiteral(".pdf"));
+        const CliResult r = runCli(dir.path(), {"report", "--pdf", pdf}, env);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        return pdfText(pdf);
+    };
+    const QString c = textUnder(QStringLiteral("C.UTF-8"));
+    const QString zh = textUnder(QStringLiteral("zh_CN.UTF-8"));
+    EXPECT_EQ(zh, c);
+    for (const QString& text : {c, zh}) {
+        // The title is spaced out; the extraction keeps one or more blanks, or none.
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("部\\s*门")))) << text.toStdString();
+        for (const char* t : {"生产部", "黄行", "行政部", "门卫"}) EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+    }
+}

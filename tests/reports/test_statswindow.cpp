@@ -72,7 +72,10 @@ private slots:
         QCOMPARE(m_ftj->DBGrid2()->width(), 242);
         QCOMPARE(m_ftj->DBGrid2()->geometry().right(), m_ftj->width() - 1);
         QCOMPARE(m_ftj->Button1()->text(), QStringLiteral("打印"));
-        QCOMPARE(m_ftj->Button1()->geometry(), QRect(104, 400, 75, 25));
+        // In a bar of its own under the grids, at its designed distance from the left edge.
+        QCOMPARE(m_ftj->Button1()->mapTo(m_ftj, QPoint(0, 0)).x(), 104);
+        QVERIFY(m_ftj->Button1()->width() >= 75 && m_ftj->Button1()->height() >= 25);
+        QVERIFY(m_ftj->Button1()->mapTo(m_ftj, QPoint(0, 0)).y() > m_ftj->DBGrid1()->geometry().bottom());
 
         // One anomaly row (the null status is no anomaly), two attendance rows.
         QCOMPARE(m_ftj->DBGrid1()->model()->rowCount(), 1);

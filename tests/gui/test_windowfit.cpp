@@ -1,0 +1,322 @@
+// Every window at its designed size over the sample month, analysed: nothing
+// covers a grid's rows, every text fits, Qt's own texts speak Chinese.
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/gridview.h"
+#include "app/kq.h"
+#include "app/session.h"
+#include "help/KQ_JS.h"
+#include "import/cx.h"
+#include "reports/tj.h"
+#include "review/bk.h"
+#include "review/makeup.h"
+#include "review/punchcolours.h"
+#include "review/punchgrid.h"
+#include "settings/dksj.h"
+#include "store/dataset.h"
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool runCli(const QString& dir, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(TV_CLI), args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QRect rectIn(QWidget* window, QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+
+bool isControl(QWidget* w)
+{
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QCalendarWidget*>(w);
+}
+
+// No visible control outside the area lies over the rows it shows.
+void expectUncovered(QWidget* window, QWidget* area, QWidget* rows, const char* what)
+{
+    const QRect shown = rectIn(window, rows);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == area || area->isAncestorOf(w) || w->isAncestorOf(area) || !isControl(w)) continue;
+        const QRect r = rectIn(window, w);
+        QVERIFY2(!r.intersects(shown), qPrintable(QStringLiteral("%1 covers %2 (%3)")
+                                                      .arg(w->objectName(), QString::fromUtf8(what),
+                                                           w->metaObject()->className())));
+    }
+}
+
+void expectGridFits(QWidget* window, GridView* grid)
+{
+    expectUncovered(window, grid, grid->viewport(), qPrintable(grid->objectName()));
+    const QFontMetrics fm(grid->font());
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString title = m->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header.horizontalAdvance(title) + 6 <= grid->columnWidth(c), qPrintable(title));
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString text = m->index(r, c).data().toString();
+            QVERIFY2(fm.horizontalAdvance(text) + 4 <= grid->columnWidth(c),
+                     qPrintable(QStringLiteral("%1: “%2” in %3").arg(grid->objectName(), text).arg(grid->columnWidth(c))));
+        }
+    }
+}
+
+// Labels, buttons and date boxes show their whole text.
+void expectTextsFit(QWidget* window)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const QFontMetrics fm(w->font());
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty())
+            QVERIFY2(fm.horizontalAdvance(l->text()) <= l->contentsRect().width(), qPrintable(l->text()));
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            QVERIFY2(fm.horizontalAdvance(b->text()) + 8 <= b->width(), qPrintable(b->text()));
+        if (auto* d = qobject_cast<QDateEdit*>(w)) {
+            auto* edit = d->findChild<QLineEdit*>();
+            QVERIFY2(fm.horizontalAdvance(d->text()) + 2 <= edit->width(), qPrintable(d->text()));
+        }
+    }
+}
+
+void expectDisjoint(const QList<QWidget*>& widgets)
+{
+    for (int i = 0; i < widgets.size(); ++i)
+        for (int j = i + 1; j < widgets.size(); ++j)
+            QVERIFY2(!widgets[i]->geometry().intersects(widgets[j]->geometry()),
+                     qPrintable(widgets[i]->objectName() + QStringLiteral(" / ") + widgets[j]->objectName()));
+}
+
+void keep(QWidget* w, const char* name) { w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/%1.png").arg(QLatin1String(name))); }
+
+QString plain(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))); }
+
+} // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Dialogs::setScripted(true);
+        QVERIFY(m_dir.isValid());
+        const QStringList shifts{
+            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '1/4', '8:00')",
+            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '2/4', '12:00')",
+            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '3/4', '13:30')",
+            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '4/4', '17:30')",
+            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '中班', '1/2', '9:00')",
+            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '中班', '2/2', '18:00')",
+            "INSERT INTO bcmsz (k_g, bcm, kd, mrk_g, but_) VALUES (1, '白班', '8:00-17:30', 1, '')",
+            "INSERT INTO bcmsz (k_g, bcm, kd, mrk_g, but_) VALUES (1, '中班', '9:00-18:00', 1, '')"};
+        QVERIFY(runCli(m_dir.path(), {"import", QStringLiteral(TV_SOURCE_DIR "/samples/2010-11.xls")}));
+        for (const QString& s : shifts) QVERIFY(runCli(m_dir.path(), {"sql", s}));
+        QVERIFY(runCli(m_dir.path(), {"analyse", "--all"}));
+        // The same month in the archive too, for the query window.
+        QVERIFY(runCli(m_dir.path(), {"sql", "INSERT INTO kqkend (bm, xm, ygbh, dksj, bz, js, nyr, shi) "
+                                             "SELECT bm, xm, ygbh, dksj, bz, js, nyr, shi FROM kqk"}));
+        m_session = std::make_unique<Session>(m_dir.filePath(QStringLiteral("kq.mdb")));
+        m_fkq = std::make_unique<Tfkq>(*m_session);
+        createSecondaryWindows(m_fkq->windows(), *m_session);
+        m_fkq->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_fkq.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_fkq.reset();
+        m_session.reset();
+    }
+
+    void standardButtonsSpeakChinese()
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("?"),
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(plain(box.button(QMessageBox::Ok)->text()), QStringLiteral("确定"));
+        QCOMPARE(plain(box.button(QMessageBox::Cancel)->text()), QStringLiteral("取消"));
+        QCOMPARE(plain(box.button(QMessageBox::Yes)->text()), QStringLiteral("是"));
+        QCOMPARE(plain(box.button(QMessageBox::No)->text()), QStringLiteral("否"));
+    }
+
+    void mainWindow()
+    {
+        Tfkq& w = *m_fkq;
+        QCOMPARE(w.size(), QSize(833, 608));
+        QVERIFY(m_session->punchList().recordCount() > 0);
+        expectGridFits(&w, w.DBGrid1());
+        expectGridFits(&w, w.DBGrid2());
+        expectTextsFit(&w);
+
+        // A title click shows its arrow on that title.
+        emit w.DBGrid1()->horizontalHeader()->sectionClicked(3);
+        QHeaderView* header = w.DBGrid1()->horizontalHeader();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 3);
+        QCOMPARE(header->sortIndicatorOrder(), m_session->punchList().sortSpec().endsWith(QLatin1String("DESC"))
+                                                   ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_session->punchList().sort(QStringLiteral("dksj ASC"));
+        keep(&w, "fit-main-window");
+    }
+
+    void punchGridColoursEveryStatus()
+    {
+        GridView* grid = m_fkq->DBGrid1();
+        DataSet& punches = m_session->punchList();
+        int coloured = 0;
+        for (int e = 0; e < m_session->employeeList().recordCount(); ++e) {
+            m_session->employeeList().moveTo(e);
+            for (int r = 0; r < punches.recordCount(); ++r) {
+                const auto mark = PunchGrid::statusMark(*m_session, r);
+                const GridView::CellStyle style = grid->cellStyle(r, 4);
+                if (PunchGrid::rowMark(*m_session, r) == PunchGrid::RowMark::HandMarked) continue;
+                if (mark == PunchGrid::StatusMark::Repeated) QCOMPARE(style.text, PunchColours::dimmedText());
+                else QCOMPARE(style.background, PunchColours::statusBackground(mark));
+                QCOMPARE(style.toolTip.isEmpty(), mark != PunchGrid::StatusMark::Undetermined);
+                if (style.background) {
+                    ++coloured;
+                    QVERIFY(PunchColours::contrast(*style.text, *style.background) >= 4.5);
+                }
+                QVERIFY(!grid->cellStyle(r, 3).background); // only the status cell
+            }
+        }
+        QVERIFY(coloured > 0);
+        QVERIFY(PunchColours::contrast(PunchColours::readableTextOn(PunchColours::handMarked()), PunchColours::handMarked()) >= 4.5);
+        m_session->employeeList().moveTo(0);
+    }
+
+    void settingsWindow()
+    {
+        auto* w = qobject_cast<Tfdksj*>(m_fkq->windows().fdksj);
+        showWindow(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (GridView* g : w->findChildren<GridView*>()) expectGridFits(w, g);
+        expectTextsFit(w);
+        QVERIFY(w->memoLabel()->isVisible());
+        QVERIFY(!w->memoLabel()->geometry().intersects(w->DBMemo1()->geometry()));
+        keep(w, "fit-settings-window");
+        w->close();
+    }
+
+    void makeupWindowOpensOnTheChosenDayInTimeOrder()
+    {
+        Tfkq& fkq = *m_fkq;
+        DataSet& punches = m_session->punchList();
+        // With no day chosen: the employee's latest punch.
+        m_session->setHighlightDay(QString());
+        DateTime latest;
+        for (int r = 0; r < punches.recordCount(); ++r)
+            latest = std::max(latest, punches.valueAt(r, punches.fieldIndex(QStringLiteral("dksj"))).toDateTime());
+        QCOMPARE(Makeup::openingDay(*m_session), std::optional<DateTime>(latest.datePart()));
+
+        punches.moveTo(punches.recordCount() / 2);
+        PunchGrid::cellClick(*m_session);
+        const DateTime chosen = punches.dateTime(QStringLiteral("dksj")).datePart();
+        auto* w = qobject_cast<Tfbk*>(fkq.windows().fbk);
+        fkq.SpeedButton7Click();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->MonthCalendar1()->selectedDate(), QDate(chosen.year(), chosen.month(), chosen.day()));
+
+        DataSet& slotRows = m_session->slotSet();
+        int previous = -1;
+        for (int r = 0; r < slotRows.recordCount(); ++r) {
+            const QStringList hm = slotRows.valueAt(r, slotRows.fieldIndex(QStringLiteral("dksj"))).toText().split(u':');
+            const int minutes = hm.value(0).toInt() * 60 + hm.value(1).toInt();
+            QVERIFY(minutes >= previous);
+            previous = minutes;
+        }
+        expectGridFits(w, w->DBGrid1());
+        expectGridFits(w, w->DBGrid2());
+        expectTextsFit(w);
+        expectDisjoint({w->Label1(), w->DBText1(), w->DBText2(), w->DBText3(), w->SpeedButton1()});
+
+        // The new row stands among the others in time order, and is the current one.
+        slotRows.moveTo(0);
+        w->SpeedButton1Click();
+        const int col = punches.fieldIndex(QStringLiteral("dksj"));
+        for (int r = 1; r < punches.recordCount(); ++r)
+            QVERIFY(!(punches.valueAt(r, col).toDateTime() < punches.valueAt(r - 1, col).toDateTime()));
+        QCOMPARE(punches.text(QStringLiteral("bz")), QStringLiteral("补卡"));
+        keep(w, "fit-makeup-window");
+        w->close();
+    }
+
+    void statisticsWindow()
+    {
+        auto* w = qobject_cast<Tftj*>(m_fkq->windows().ftj);
+        m_fkq->SpeedButton5Click();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->size(), QSize(581, 480));
+        QVERIFY(w->q_tj1().recordCount() > 0);
+        expectGridFits(w, w->DBGrid1());
+        expectGridFits(w, w->DBGrid2());
+        expectTextsFit(w);
+        w->ExportPdfClick(); // no file chosen: nothing written
+        QCOMPARE(Dialogs::lastSuggestedName(), QStringLiteral("考勤统计-2010-11.pdf"));
+        keep(w, "fit-statistics-window");
+        w->close();
+    }
+
+    void archiveQueryWindow()
+    {
+        auto* w = qobject_cast<Tfcx*>(m_fkq->windows().fcx);
+        m_fkq->SpeedButton8Click();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->height(), 341);
+        QVERIFY(w->width() >= 503);
+        w->DateTimePicker1()->setDate(QDate(2010, 11, 1));
+        w->DateTimePicker2()->setDate(QDate(2026, 11, 30));
+        w->Button1Click();
+        QVERIFY(w->DBGrid1()->model()->rowCount() > 0);
+        expectGridFits(w, w->DBGrid1());
+        expectTextsFit(w);
+        keep(w, "fit-query-window");
+        w->close();
+    }
+
+    void helpWindow()
+    {
+        QTemporaryDir dir; // not the shipped help file
+        TFKQ_JS help(nullptr, dir.filePath(QStringLiteral("help.txt")));
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QCOMPARE(help.size(), QSize(696, 480));
+        expectUncovered(&help, help.Memo1(), help.Memo1()->viewport(), "Memo1");
+        expectTextsFit(&help);
+        keep(&help, "fit-help-window");
+        Dialogs::clearRecorded();
+        help.BitBtn2Click(); // no browser here: the address is shown
+        const QStringList messages = Dialogs::recordedMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(QStringLiteral("tallyvane.example.org")));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Tfkq> m_fkq;
+};
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv); // loads Qt's Chinese texts as the program does
+    TestWindowFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_windowfit.moc"
