@@ -106,7 +106,7 @@ private slots:
         neighbour.setWorkingDirectory(m_dir.path());
         neighbour.start(QStringLiteral("sh"),
                         {QStringLiteral("-c"),
-                         QStringLiteral("while :; do \"$0\" sql 'select count(*) from kqk where js=0' >/dev/null; "
+                         QStringLiteral("while kill -0 $PPID 2>/dev/null; do \"$0\" sql 'select count(*) from kqk where js=0' >/dev/null; "
                                         "\"$0\" sql \"insert into kqkend (bm,xm,ygbh,dksj,nyr) values "
                                         "('邻居','邻居','9999','2010-12-01 08:00:00','x')\" >/dev/null; done"),
                          QStringLiteral(TV_CLI)});

@@ -124,7 +124,7 @@ TEST(TwoProcesses, DescriptorsClosedElsewhereInTheProcessKeepItsLocks)
     QProcess reader;
     reader.setWorkingDirectory(t.dir());
     reader.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                        QStringLiteral("while :; do \"$0\" sql 'select count(*) from kqk where js=0' "
+                                        QStringLiteral("while kill -0 $PPID 2>/dev/null; do \"$0\" sql 'select count(*) from kqk where js=0' "
                                                        ">/dev/null; done"),
                                         QStringLiteral(TV_CLI)});
     ASSERT_TRUE(reader.waitForStarted());
