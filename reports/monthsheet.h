@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -50,7 +51,9 @@ public:
     QDate date(int dayIndex) const { return m_first.addDays(dayIndex); }
     bool isRestDay(int dayIndex) const { return !m_calendar.isWorkday(date(dayIndex)); }
     const WorkCalendar& calendar() const { return m_calendar; }
-    const std::vector<SheetRow>& rows() const { return m_rows; }
+    const std::vector<SheetRow>& rows() const& { return m_rows; }
+    // A sheet computed on the spot hands its rows over, so looping over them stays safe.
+    std::vector<SheetRow> rows() && { return std::move(m_rows); }
 
     // "考勤月报 2010年11月", with " 部门" when one is chosen.
     QString title() const;

@@ -157,7 +157,7 @@ private slots:
     void mainWindow()
     {
         Tfkq& w = *m_fkq;
-        QCOMPARE(w.size(), QSize(833, 608));
+        QCOMPARE(w.size(), QSize(924, 608)); // widened for the tenth toolbar button
         QVERIFY(m_session->punchList().recordCount() > 0);
         expectGridFits(&w, w.DBGrid1());
         expectGridFits(&w, w.DBGrid2());

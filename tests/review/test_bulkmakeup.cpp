@@ -25,7 +25,8 @@ protected:
     }
     QString markOf(const char* ygbh, int day)
     {
-        for (const SheetRow& r : MonthSheet::compute(s().db(), 2010, 11).rows())
+        const MonthSheet sheet = MonthSheet::compute(s().db(), 2010, 11);
+        for (const SheetRow& r : sheet.rows())
             if (r.ygbh == QLatin1String(ygbh)) return r.days[size_t(day - 1)].mark;
         return QStringLiteral("-");
     }
