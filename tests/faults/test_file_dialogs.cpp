@@ -111,13 +111,20 @@ private slots:
                                         "('邻居','邻居','9999','2010-12-01 08:00:00','x')\" >/dev/null; done"),
                          QStringLiteral(TV_CLI)});
         QVERIFY(neighbour.waitForStarted());
+        // The analysis is short: start it only once the neighbour is writing.
+        auto neighbourRows = [this] {
+            return Database::open(m_path)->scalar(QStringLiteral("select count(*) from kqkend where ygbh='9999'")).toInt();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(neighbourRows() > 0, 60000);
         QAction* all = nullptr;
         for (QAction* a : w.employeeMenu()->actions())
             if (a->text() == QStringLiteral("分析全部人员")) all = a;
         QVERIFY(all);
+        const qint64 before = neighbourRows();
         all->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w.engine().isRunning(), 300000);
         QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
+        QTRY_VERIFY_WITH_TIMEOUT(neighbourRows() > before, 60000); // it went on writing beside the run
         neighbour.kill();
         neighbour.waitForFinished();
 
@@ -125,7 +132,6 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toText(), QStringLiteral("ok"));
         // Every employee-day wholly analysed: no day with an unmarked punch beside marked ones.
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from kqk where js=0 and (bz is null or bz='')")).toInt(), 0);
-        QVERIFY(db->scalar(QStringLiteral("select count(*) from kqkend where ygbh='9999'")).toInt() > 0);
     }
 
 private:
