@@ -92,8 +92,16 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = CommandLine::parse(arguments);
-    QTextStream out(stdout), err(stderr);
     Command* command = line.request == CommandLine::Request::Mistake ? nullptr : findCommand(line.commandName);
+    if (line.request == CommandLine::Request::RunCommand && command) {
+        // The arguments were read above; Qt gets none to act on, whichever
+        // application class the command needs.
+        int qtArgc = 1;
+        const auto app = makeApplication(qtArgc, argv, command->needsGui());
+        QTextStream out(stdout), err(stderr);
+        return runCommand(*command, line, out, err);
+    }
+    QTextStream out(stdout), err(stderr);
     switch (line.request) {
     case CommandLine::Request::Help:
         printUsage(out);
@@ -114,14 +122,7 @@ int main(int argc, char** argv)
         printUsage(err);
         return 2;
     }
-    if (line.request == CommandLine::Request::CommandHelp) {
-        printCommandUsage(out, *command);
-        out << '\n' << command->description() << '\n';
-        return 0;
-    }
-    // The arguments were read above; Qt gets none to act on, whichever
-    // application class the command needs.
-    int qtArgc = 1;
-    const auto app = makeApplication(qtArgc, argv, command->needsGui());
-    return runCommand(*command, line, out, err);
+    printCommandUsage(out, *command);
+    out << '\n' << command->description() << '\n';
+    return 0;
 }
