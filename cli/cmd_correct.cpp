@@ -4,19 +4,14 @@
 #include "review/punchgrid.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include "store/tsvwriter.h"
 
 namespace {
 
 // Prints the punch list as the grid holds it after the command.
 void printPunchList(QTextStream& out, DataSet& list)
 {
-    const QStringList fields = QString::fromLatin1("id,bm,xm,ygbh,dksj,bz,js,nyr,shi").split(u',');
-    out << fields.join(u'\t') << '\n';
-    for (int row = 0; row < list.recordCount(); ++row) {
-        QStringList line;
-        for (const QString& f : fields) line << tsvField(list.valueAt(row, list.fieldIndex(f)));
-        out << line.join(u'\t') << '\n';
-    }
+    TsvWriter(out).writeTable(list, QString::fromLatin1("id,bm,xm,ygbh,dksj,bz,js,nyr,shi").split(u','));
 }
 
 class CorrectCommand : public Command {

@@ -5,6 +5,7 @@
 #include "review/punchgrid.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include "store/tsvwriter.h"
 
 namespace {
 
@@ -16,13 +17,16 @@ DateTime readDay(const QString& text)
     return day;
 }
 
-void printRow(QTextStream& out, const DataSet& list, bool header)
+const QStringList PunchColumns = QString::fromLatin1("id,bm,xm,ygbh,dksj,bz,js,nyr,shi").split(u',');
+
+// The punch list's current row under its header.
+void printCurrentPunch(QTextStream& out, const DataSet& list)
 {
-    const QStringList fields = QString::fromLatin1("id,bm,xm,ygbh,dksj,bz,js,nyr,shi").split(u',');
-    if (header) out << fields.join(u'\t') << '\n';
-    QStringList values;
-    for (const QString& f : fields) values << tsvField(list.value(f));
-    out << values.join(u'\t') << '\n';
+    TsvWriter tsv(out);
+    tsv.writeRow(PunchColumns);
+    std::vector<Value> values;
+    for (const QString& column : PunchColumns) values.push_back(list.value(column));
+    tsv.writeRow(values);
 }
 
 // makeup SLOTTIME YGBH:DATE...: a date never holds a colon, so the number ends
@@ -46,12 +50,9 @@ int enterMany(CliContext& ctx, const QStringList& args)
     const int n = BulkMakeup::enter(session, cells, args[0]);
     const QueryResult added = session.db().query(
         QStringLiteral("select id,bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk where id>:id order by id"), {{":id", Value(before)}});
-    ctx.out << QStringLiteral("id\tbm\txm\tygbh\tdksj\tbz\tjs\tnyr\tshi\n");
-    for (const auto& row : added.rows) {
-        QStringList values;
-        for (const Value& v : row) values << tsvField(v);
-        ctx.out << values.join(u'\t') << '\n';
-    }
+    TsvWriter tsv(ctx.out);
+    tsv.writeRow(PunchColumns);
+    for (const auto& row : added.rows) tsv.writeRow(row);
     ctx.err << n << " make-up punches entered\n";
     return 0;
 }
@@ -78,7 +79,7 @@ public:
         if (!PunchGrid::selectEmployee(session, args[0]))
             throw CommandRefused(QStringLiteral("人员列表中没有编号为 %1 的人员").arg(args[0]));
         Makeup::enter(session, DateTexts::formatDate(day), args[2]);
-        printRow(ctx.out, session.punchList(), true);
+        printCurrentPunch(ctx.out, session.punchList());
         return 0;
     }
 };

@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "import/archivequery.h"
 #include "store/datetexts.h"
+#include "store/tsvwriter.h"
 
 namespace {
 
@@ -28,13 +29,7 @@ public:
         if (args.size() > 3) c.numberPattern = args[3];
         ArchiveQuery q;
         q.run(ctx.session().db(), c);
-        const DataSet& ds = q.dataSet();
-        ctx.out << ds.fieldNames().join(u'\t') << '\n';
-        for (int row = 0; row < ds.recordCount(); ++row) {
-            QStringList fields;
-            for (int col = 0; col < ds.fieldCount(); ++col) fields << tsvField(ds.valueAt(row, col));
-            ctx.out << fields.join(u'\t') << '\n';
-        }
+        TsvWriter(ctx.out).writeTable(q.dataSet());
         return 0;
     }
 };

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 #include "store/database.h"
+#include "store/tsvwriter.h"
 
 namespace {
 
@@ -14,15 +15,16 @@ public:
         auto db = Database::open(ctx.databasePath);
         Statement st(*db, args[0]);
         const int n = st.columnCount();
+        TsvWriter tsv(ctx.out);
         if (n > 0) {
             QStringList names;
             for (int i = 0; i < n; ++i) names << st.column(i).name;
-            ctx.out << names.join(u'\t') << '\n';
+            tsv.writeRow(names);
         }
         while (st.step()) {
-            QStringList fields;
-            for (int i = 0; i < n; ++i) fields << tsvField(st.value(i));
-            ctx.out << fields.join(u'\t') << '\n';
+            std::vector<Value> values;
+            for (int i = 0; i < n; ++i) values.push_back(st.value(i));
+            tsv.writeRow(values);
         }
         return 0;
     }

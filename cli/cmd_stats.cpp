@@ -1,18 +1,14 @@
 #include "app/session.h"
 #include "cli/command.h"
 #include "reports/statistics.h"
+#include "store/tsvwriter.h"
 
 namespace {
 
 void writeTsv(QTextStream& out, const QString& header, const DataSet& ds)
 {
     out << header << '\n';
-    out << ds.fieldNames().join(u'\t') << '\n';
-    for (int r = 0; r < ds.recordCount(); ++r) {
-        QStringList fields;
-        for (int c = 0; c < ds.fieldCount(); ++c) fields << tsvField(ds.valueAt(r, c));
-        out << fields.join(u'\t') << '\n';
-    }
+    TsvWriter(out).writeTable(ds);
 }
 
 class StatsCommand : public Command {

@@ -1,6 +1,5 @@
 #include "cli/command.h"
 #include "app/session.h"
-#include "store/value.h"
 
 Session& CliContext::session()
 {
@@ -16,20 +15,9 @@ std::vector<std::unique_ptr<Command>>& commandRegistry()
     return registry;
 }
 
-QString tsvField(const Value& v)
+Command* findCommand(const QString& name)
 {
-    if (v.isNull()) return QStringLiteral("\\N");
-    QString s = v.toStorageText();
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
-        }
-    }
-    return out;
+    for (auto& c : commandRegistry())
+        if (c->name() == name) return c.get();
+    return nullptr;
 }

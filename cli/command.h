@@ -39,11 +39,10 @@ public:
 };
 
 std::vector<std::unique_ptr<Command>>& commandRegistry();
+// The registered command of that name, or null.
+Command* findCommand(const QString& name);
 
 template <class T>
 struct CommandRegistration {
     CommandRegistration() { commandRegistry().push_back(std::make_unique<T>()); }
 };
-
-// Writes one TSV field: null as \N, backslash, tab, newline and CR escaped.
-QString tsvField(const class Value& v);

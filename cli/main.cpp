@@ -1,42 +1,50 @@
 #include "app/session.h"
 #include "cli/command.h"
+#include "cli/commandline.h"
 #include "cli/filepeeker.h"
 #include "store/errors.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <unistd.h>
 #include <QGuiApplication>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
+const QString Program = QStringLiteral("tallyvane-cli");
+
+// One line of the usage's lists; a long left side still keeps a blank.
+void printEntry(QTextStream& s, const QString& left, const QString& right)
+{
+    s << "  " << left.leftJustified(33) << ' ' << right << '\n';
+}
+
 void printUsage(QTextStream& s)
 {
-    s << "usage: tallyvane-cli [--db FILE] COMMAND ...\n\ncommands:\n";
-    auto& reg = commandRegistry();
+    s << "usage: " << Program << " [--db FILE] COMMAND ...\n"
+      << "       " << Program << " COMMAND --help\n"
+      << "       " << Program << " --help | --version\n\noptions:\n";
+    printEntry(s, QStringLiteral("--db FILE, --db=FILE"), QStringLiteral("the database (default kq.mdb)"));
+    printEntry(s, QStringLiteral("-h, --help"), QStringLiteral("this text"));
+    printEntry(s, QStringLiteral("--version"), QStringLiteral("the program's name and version"));
+    s << "\ncommands:\n";
     std::vector<Command*> cmds;
-    for (auto& c : reg) cmds.push_back(c.get());
+    for (auto& c : commandRegistry()) cmds.push_back(c.get());
     std::sort(cmds.begin(), cmds.end(), [](Command* a, Command* b) { return a->name() < b->name(); });
-    for (Command* c : cmds) s << "  " << c->usage().leftJustified(34) << c->description() << '\n';
+    for (Command* c : cmds) printEntry(s, c->usage(), c->description());
 }
 
-
-Command* findCommand(const QString& name)
+void printCommandUsage(QTextStream& s, const Command& c)
 {
-    for (auto& c : commandRegistry())
-        if (c->name() == name) return c.get();
-    return nullptr;
+    s << "usage: " << Program << " [--db FILE] " << c.usage() << '\n';
 }
 
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool paints)
 {
-    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[argc > 3 && qstrcmp(argv[1], "--db") == 0 ? 3 : 1])
-                                  : QString();
-    Command* c = findCommand(name);
-    if (!c || !c->needsGui()) return std::make_unique<QCoreApplication>(argc, argv);
+    if (!paints) return std::make_unique<QCoreApplication>(argc, argv);
     // Reports are painted with Qt Gui; without a display the offscreen platform serves.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -51,50 +59,70 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+int runCommand(Command& command, const CommandLine& line, QTextStream& out, QTextStream& err)
+{
+    CliContext ctx{line.databasePath, out, err, {}};
+    if (qEnvironmentVariableIsSet("TALLYVANE_TEST_PEEK_FILES")) startFilePeeker(ctx.databasePath);
+    try {
+        const int rc = command.execute(ctx, line.commandArguments);
+        out.flush();
+        return rc;
+    } catch (const UsageError& e) {
+        out.flush();
+        err << e.message << '\n';
+        printCommandUsage(err, command);
+        return 2;
+    } catch (const TvError& e) {
+        out.flush();
+        err << e.message() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << e.what() << '\n';
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // Past a file size limit a write should fail and be reported, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
-    auto app = makeApplication(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments);
+    Command* command = line.request == CommandLine::Request::Mistake ? nullptr : findCommand(line.commandName);
+    if (line.request == CommandLine::Request::RunCommand && command) {
+        // The arguments were read above; Qt gets none to act on, whichever
+        // application class the command needs.
+        int qtArgc = 1;
+        const auto app = makeApplication(qtArgc, argv, command->needsGui());
+        QTextStream out(stdout), err(stderr);
+        return runCommand(*command, line, out, err);
+    }
     QTextStream out(stdout), err(stderr);
-    QStringList args = app->arguments().mid(1);
-    CliContext ctx{QStringLiteral("kq.mdb"), out, err, {}};
-    if (args.size() >= 2 && args[0] == QLatin1String("--db")) {
-        ctx.databasePath = args[1];
-        args = args.mid(2);
-    } else if (!args.isEmpty() && args[0].startsWith(QLatin1String("--db="))) {
-        ctx.databasePath = args[0].mid(5);
-        args = args.mid(1);
+    switch (line.request) {
+    case CommandLine::Request::Help:
+        printUsage(out);
+        return 0;
+    case CommandLine::Request::Version:
+        out << Program << ' ' << TV_VERSION << '\n';
+        return 0;
+    case CommandLine::Request::Mistake:
+        if (!line.mistake.isEmpty()) err << line.mistake << '\n';
+        printUsage(err);
+        return 2;
+    case CommandLine::Request::CommandHelp:
+    case CommandLine::Request::RunCommand:
+        break;
     }
-    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")) {
-        printUsage(args.isEmpty() ? err : out);
-        return args.isEmpty() ? 2 : 0;
+    if (!command) {
+        err << "unknown command: " << line.commandName << '\n';
+        printUsage(err);
+        return 2;
     }
-    const QString name = args.takeFirst();
-    if (qEnvironmentVariableIsSet("TALLYVANE_TEST_PEEK_FILES")) startFilePeeker(ctx.databasePath);
-    for (auto& c : commandRegistry()) {
-        if (c->name() != name) continue;
-        try {
-            const int rc = c->execute(ctx, args);
-            out.flush();
-            return rc;
-        } catch (const UsageError& e) {
-            out.flush();
-            err << e.message << "\nusage: tallyvane-cli [--db FILE] " << c->usage() << '\n';
-            return 2;
-        } catch (const TvError& e) {
-            out.flush();
-            err << e.message() << '\n';
-            return 1;
-        } catch (const std::exception& e) {
-            out.flush();
-            err << e.what() << '\n';
-            return 1;
-        }
-    }
-    err << "unknown command: " << name << '\n';
-    printUsage(err);
-    return 2;
+    printCommandUsage(out, *command);
+    out << '\n' << command->description() << '\n';
+    return 0;
 }

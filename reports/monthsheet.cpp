@@ -2,7 +2,9 @@
 #include "store/database.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include "store/tsvwriter.h"
 #include <QHash>
+#include <QTextStream>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -171,17 +173,17 @@ QString MonthSheet::toTsv() const
     QStringList header{QStringLiteral("bm"), QStringLiteral("xm"), QStringLiteral("ygbh")};
     for (int d = 1; d <= dayCount(); ++d) header << QString::number(d);
     header << totalTitles();
-    QString out = header.join(u'\t') + u'\n';
-    const auto field = [](QString s) {
-        return s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t"))
-            .replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
-    };
+    QString out;
+    QTextStream stream(&out);
+    TsvWriter tsv(stream);
+    tsv.writeRow(header);
     for (const SheetRow& row : m_rows) {
-        QStringList f{field(row.bm), field(row.xm), field(row.ygbh)};
-        for (const SheetCell& c : row.days) f << c.mark;
-        for (qint64 t : row.totals) f << QString::number(t);
-        out += f.join(u'\t') + u'\n';
+        QStringList fields{row.bm, row.xm, row.ygbh};
+        for (const SheetCell& c : row.days) fields << c.mark;
+        for (qint64 t : row.totals) fields << QString::number(t);
+        tsv.writeRow(fields);
     }
+    stream.flush();
     return out;
 }
 
