@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     // Status words as an analysis leaves them, spread by row number; some rows left unanalysed.
     db->exec(QStringLiteral("update kqk set js = case id % 20 when 0 then 7 when 1 then 12 when 5 then 0 else 1 end, "
                             "bz = case id % 20 when 0 then '迟到' when 1 then '早退' when 2 then '未打卡' "
-                            "when 3 then '重复打卡' when 4 then '???' when 5 then null else '正常' end"));
+                            "when 3 then '重复打卡' when 4 then '\?\?\?' when 5 then null else '正常' end"));
     WorkCalendar::setDay(*db, QDate(2010, 12, 24), false);
     std::printf("punches: %lld\n", (long long)n);
 

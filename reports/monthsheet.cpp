@@ -26,7 +26,7 @@ struct DayFlags {
     bool late = false, early = false, missed = false, makeup = false, noShift = false, unanalysed = false;
 };
 
-void addPunch(DayFlags& f, const SheetPunch& p)
+void addPunch(DayFlags& f, const MonthSheetPunch& p)
 {
     if (p.bz == Late) f.late = true;
     else if (p.bz == Early) f.early = true;
@@ -48,10 +48,10 @@ QString dayMark(const DayFlags& f)
     return m.isEmpty() ? QStringLiteral("√") : m;
 }
 
-void finishRow(SheetRow& row, const MonthSheet& sheet, const QDate& today)
+void finishRow(MonthSheetRow& row, const MonthSheet& sheet, const QDate& today)
 {
     for (int d = 0; d < int(row.days.size()); ++d) {
-        SheetCell& cell = row.days[d];
+        MonthSheetCell& cell = row.days[d];
         if (cell.punches.empty()) {
             // A day still to come is no absence.
             if (!sheet.isRestDay(d) && sheet.date(d) <= today) {
@@ -61,9 +61,9 @@ void finishRow(SheetRow& row, const MonthSheet& sheet, const QDate& today)
             continue;
         }
         std::sort(cell.punches.begin(), cell.punches.end(),
-                  [](const SheetPunch& a, const SheetPunch& b) { return a.dksj < b.dksj; });
+                  [](const MonthSheetPunch& a, const MonthSheetPunch& b) { return a.dksj < b.dksj; });
         DayFlags flags;
-        for (const SheetPunch& p : cell.punches) {
+        for (const MonthSheetPunch& p : cell.punches) {
             addPunch(flags, p);
             if (p.bz == Late) { ++row.totals[LateCount]; row.totals[LateMinutes] += p.js; }
             else if (p.bz == Early) { ++row.totals[EarlyCount]; row.totals[EarlyMinutes] += p.js; }
@@ -121,11 +121,11 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
         const auto key = std::make_tuple(st.value(0).toText(), st.value(1).toText(), st.value(2).toText());
         auto r = rowOf.find(key);
         if (r == rowOf.end()) {
-            SheetRow row{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::vector<SheetCell>(size_t(days)), {}};
+            MonthSheetRow row{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::vector<MonthSheetCell>(size_t(days)), {}};
             sheet.m_rows.push_back(std::move(row));
             r = rowOf.emplace(key, sheet.m_rows.size() - 1).first;
         }
-        SheetPunch p;
+        MonthSheetPunch p;
         const Value t = st.value(3);
         p.hasTime = !t.isNull();
         if (p.hasTime) p.dksj = t.toDateTime();
@@ -135,11 +135,11 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
         sheet.m_rows[r->second].days[size_t(*it)].punches.push_back(std::move(p));
     }
     // The employee list groups by bm, xm, ygbh: that is its order.
-    std::sort(sheet.m_rows.begin(), sheet.m_rows.end(), [](const SheetRow& a, const SheetRow& b) {
+    std::sort(sheet.m_rows.begin(), sheet.m_rows.end(), [](const MonthSheetRow& a, const MonthSheetRow& b) {
         return std::tie(a.bm, a.xm, a.ygbh) < std::tie(b.bm, b.xm, b.ygbh);
     });
     const QDate today = QDate::currentDate();
-    for (SheetRow& row : sheet.m_rows) finishRow(row, sheet, today);
+    for (MonthSheetRow& row : sheet.m_rows) finishRow(row, sheet, today);
     return sheet;
 }
 
@@ -157,10 +157,10 @@ QStringList MonthSheet::totalTitles()
             QStringLiteral("补卡"), QStringLiteral("无班次天数"), QStringLiteral("缺勤天数")};
 }
 
-QString MonthSheet::cellTooltip(const SheetCell& cell)
+QString MonthSheet::cellTooltip(const MonthSheetCell& cell)
 {
     QStringList lines;
-    for (const SheetPunch& p : cell.punches) {
+    for (const MonthSheetPunch& p : cell.punches) {
         const QString time = p.hasTime ? DateTexts::formatDateTime(p.dksj) : QStringLiteral("（无时间）");
         const QString word = p.bz.isEmpty() ? QStringLiteral("（未分析）") : p.bz;
         lines << QStringLiteral("%1  %2  %3").arg(time, word).arg(p.js);
@@ -177,9 +177,9 @@ QString MonthSheet::toTsv() const
     QTextStream stream(&out);
     TsvWriter tsv(stream);
     tsv.writeRow(header);
-    for (const SheetRow& row : m_rows) {
+    for (const MonthSheetRow& row : m_rows) {
         QStringList fields{row.bm, row.xm, row.ygbh};
-        for (const SheetCell& c : row.days) fields << c.mark;
+        for (const MonthSheetCell& c : row.days) fields << c.mark;
         for (qint64 t : row.totals) fields << QString::number(t);
         tsv.writeRow(fields);
     }

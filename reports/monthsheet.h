@@ -11,16 +11,16 @@
 class Database;
 
 // One punch as a sheet cell's tooltip lists it.
-struct SheetPunch {
+struct MonthSheetPunch {
     DateTime dksj;
     bool hasTime = false;
     QString bz;
     qint64 js = 0;
 };
 
-struct SheetCell {
+struct MonthSheetCell {
     QString mark; // "√", "迟缺", "·", "旷" or empty
-    std::vector<SheetPunch> punches;
+    std::vector<MonthSheetPunch> punches;
 };
 
 // The totals after the day columns, in the order of MonthSheet::totalTitles().
@@ -29,9 +29,9 @@ enum SheetTotal {
     AbsentDays, TotalCount
 };
 
-struct SheetRow {
+struct MonthSheetRow {
     QString bm, xm, ygbh;
-    std::vector<SheetCell> days; // day 1 at index 0
+    std::vector<MonthSheetCell> days; // day 1 at index 0
     std::array<qint64, TotalCount> totals{};
 };
 
@@ -51,16 +51,16 @@ public:
     QDate date(int dayIndex) const { return m_first.addDays(dayIndex); }
     bool isRestDay(int dayIndex) const { return !m_calendar.isWorkday(date(dayIndex)); }
     const WorkCalendar& calendar() const { return m_calendar; }
-    const std::vector<SheetRow>& rows() const& { return m_rows; }
+    const std::vector<MonthSheetRow>& rows() const& { return m_rows; }
     // A sheet computed on the spot hands its rows over, so looping over them stays safe.
-    std::vector<SheetRow> rows() && { return std::move(m_rows); }
+    std::vector<MonthSheetRow> rows() && { return std::move(m_rows); }
 
     // "考勤月报 2010年11月", with " 部门" when one is chosen.
     QString title() const;
 
     static QStringList totalTitles();
     // The text of a cell's tooltip: the day's punches with status and js.
-    static QString cellTooltip(const SheetCell& cell);
+    static QString cellTooltip(const MonthSheetCell& cell);
     // The TSV the command line prints: bm xm ygbh 1..N totals, then one line a row.
     QString toTsv() const;
 
@@ -76,7 +76,7 @@ private:
     QDate m_first;
     QString m_department;
     WorkCalendar m_calendar;
-    std::vector<SheetRow> m_rows;
+    std::vector<MonthSheetRow> m_rows;
 };
 
 // The departments of kqk, sorted, for the department choice.

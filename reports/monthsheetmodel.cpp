@@ -29,11 +29,11 @@ int MonthSheetModel::columnCount(const QModelIndex& parent) const
 QVariant MonthSheetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
-    const SheetRow& row = m_sheet.rows()[size_t(index.row())];
+    const MonthSheetRow& row = m_sheet.rows()[size_t(index.row())];
     const int c = index.column();
     const int day = dayOfColumn(c);
     if (day >= 0) {
-        const SheetCell& cell = row.days[size_t(day)];
+        const MonthSheetCell& cell = row.days[size_t(day)];
         switch (role) {
         case Qt::DisplayRole: return cell.mark;
         case Qt::ForegroundRole: return QColor::fromRgb(MonthSheet::markRgb(cell.mark));

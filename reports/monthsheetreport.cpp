@@ -56,7 +56,7 @@ public:
         }
     }
 
-    void paintRow(const SheetRow& row, double y)
+    void paintRow(const MonthSheetRow& row, double y)
     {
         double x = 0;
         for (const auto& [value, w] : {std::pair{row.bm, BmWidth}, {row.xm, XmWidth}, {row.ygbh, YgbhWidth}}) {

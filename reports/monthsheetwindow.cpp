@@ -219,7 +219,7 @@ void MonthSheetWindow::setDayKind(int column, bool workday)
 void MonthSheetWindow::onDoubleClick(const QModelIndex& index)
 {
     if (!index.isValid() || !m_selectHandler) return;
-    const SheetRow& row = m_model->sheet().rows()[size_t(index.row())];
+    const MonthSheetRow& row = m_model->sheet().rows()[size_t(index.row())];
     const int day = m_model->dayOfColumn(index.column());
     m_selectHandler(row.bm, row.xm, row.ygbh, day >= 0 ? m_model->sheet().date(day) : QDate());
 }
@@ -239,7 +239,7 @@ void MonthSheetWindow::bulkMakeupClick()
         if (t < 0) return;
         std::vector<EmployeeDay> cells;
         for (const auto& [r, d] : picked) {
-            const SheetRow& row = m_model->sheet().rows()[size_t(r)];
+            const MonthSheetRow& row = m_model->sheet().rows()[size_t(r)];
             cells.push_back({row.bm, row.xm, row.ygbh, m_model->sheet().date(d)});
         }
         if (!Dialogs::confirm(this, QStringLiteral("将按 %1 录入 %2 条补卡记录，确定吗？").arg(times[t]).arg(cells.size())))

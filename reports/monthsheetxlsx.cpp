@@ -64,7 +64,7 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet)
     worksheet_set_column(ws, lxw_col_t(3 + days), lxw_col_t(2 + days + totals.size()), 9, nullptr);
 
     lxw_row_t r = head + 1;
-    for (const SheetRow& row : sheet.rows()) {
+    for (const MonthSheetRow& row : sheet.rows()) {
         worksheet_write_string(ws, r, 0, text(row.bm).constData(), nullptr);
         worksheet_write_string(ws, r, 1, text(row.xm).constData(), nullptr);
         worksheet_write_string(ws, r, 2, text(row.ygbh).constData(), nullptr);

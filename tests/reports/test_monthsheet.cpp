@@ -13,19 +13,19 @@ namespace {
 class MonthSheetTest : public ::testing::Test {
 protected:
     void SetUp() override { insertSheetMonth(tmp.db()); }
-    const SheetRow& row(const MonthSheet& s, const char* ygbh)
+    const MonthSheetRow& row(const MonthSheet& s, const char* ygbh)
     {
-        for (const SheetRow& r : s.rows())
+        for (const MonthSheetRow& r : s.rows())
             if (r.ygbh == QLatin1String(ygbh)) return r;
         throw std::runtime_error(ygbh);
     }
     TempDb tmp;
 };
 
-QStringList marks(const SheetRow& r)
+QStringList marks(const MonthSheetRow& r)
 {
     QStringList m;
-    for (const SheetCell& c : r.days) m << c.mark;
+    for (const MonthSheetCell& c : r.days) m << c.mark;
     return m;
 }
 
@@ -68,9 +68,11 @@ TEST_F(MonthSheetTest, TotalsAgreeWithTheStatisticsForTheSameRows)
     const QueryResult days = tmp.db().query(QString::fromUtf8(Statistics::AttendanceSql));
     const QueryResult anomalies = tmp.db().query(QString::fromUtf8(Statistics::AnomalySql));
     for (const char* ygbh : {"213", "214"}) {
-        const SheetRow& r = row(s, ygbh);
+        const MonthSheetRow& r = row(s, ygbh);
         for (const auto& d : days.rows)
-            if (d[2].toText() == QLatin1String(ygbh)) EXPECT_EQ(r.totals[AttendanceDays], d[3].toInt()) << ygbh;
+            if (d[2].toText() == QLatin1String(ygbh)) {
+                EXPECT_EQ(r.totals[AttendanceDays], d[3].toInt()) << ygbh;
+            }
         qint64 late = 0, early = 0, missed = 0, makeup = 0;
         for (const auto& a : anomalies.rows) {
             if (a[2].toText() != QLatin1String(ygbh)) continue;

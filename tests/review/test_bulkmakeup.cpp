@@ -26,7 +26,7 @@ protected:
     QString markOf(const char* ygbh, int day)
     {
         const MonthSheet sheet = MonthSheet::compute(s().db(), 2010, 11);
-        for (const SheetRow& r : sheet.rows())
+        for (const MonthSheetRow& r : sheet.rows())
             if (r.ygbh == QLatin1String(ygbh)) return r.days[size_t(day - 1)].mark;
         return QStringLiteral("-");
     }
