@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         // Status words as an analysis leaves them, spread by row number.
         db->exec(QStringLiteral("update kqk set js = case id % 20 when 0 then 7 when 1 then 12 else 1 end, "
                                 "bz = case id % 20 when 0 then '迟到' when 1 then '早退' when 2 then '未打卡' "
-                                "when 3 then '重复打卡' when 4 then '???' else '正常' end"));
+                                "when 3 then '重复打卡' when 4 then '\?\?\?' else '正常' end"));
         std::printf("punches: %lld\n", (long long)n);
     }
     Session session(path);

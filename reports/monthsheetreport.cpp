@@ -1,6 +1,7 @@
 #include "reports/monthsheetreport.h"
 #include "reports/monthsheet.h"
 #include "reports/reportfonts.h"
+#include "reports/reportpdf.h"
 #include "reports/reportrenderer.h"
 #include "store/errors.h"
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 using ReportLayouts::FontRole;
@@ -153,24 +153,8 @@ int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet,
 
 int writePdf(const QString& path, const MonthSheet& sheet, const QDate& printDate)
 {
-    const auto failure = [&](const QString& reason) {
-        return CommandRefused(QStringLiteral("无法导出PDF文件 %1：%2").arg(QDir::toNativeSeparators(path), reason));
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw failure(file.errorString());
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Tallyvane"));
-        writer.setTitle(sheet.title());
-        ReportRenderer::setUpLandscapePage(writer);
-        QPainter painter;
-        if (!painter.begin(&writer)) throw failure(QStringLiteral("无法开始写入"));
-        pages = paint(painter, writer, sheet, printDate);
-        if (!painter.end()) throw failure(QStringLiteral("写入未完成"));
-    }
-    if (!file.commit()) throw failure(file.errorString());
-    return pages;
+    return ::writePdf(path, sheet.title(), &ReportRenderer::setUpLandscapePage,
+                      [&](QPainter& painter, QPdfWriter& writer) { return paint(painter, writer, sheet, printDate); });
 }
 
 } // namespace MonthSheetReport

@@ -1,22 +1,10 @@
 #include "reports/monthsheetxlsx.h"
 #include "reports/monthsheet.h"
-#include "store/errors.h"
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "reports/xlsxexport.h"
 #include <QHash>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <xlsxwriter.h>
 
 namespace {
-
-QString failure(const QString& path, const QString& reason)
-{
-    return QStringLiteral("无法导出Excel文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 // One format per colour and shading, made on first use.
 class MarkFormats {
@@ -86,19 +74,5 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet)
 
 void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet)
 {
-    const QFileInfo target(path);
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.xlsx-export-XXXXXX"));
-    if (!tmp.open()) throw CommandRefused(failure(path, tmp.errorString()));
-    tmp.close();
-    const QByteArray tmpName = QFile::encodeName(tmp.fileName());
-    lxw_workbook* wb = workbook_new(tmpName.constData());
-    if (!wb) throw CommandRefused(failure(path, QStringLiteral("无法创建工作簿")));
-    writeSheet(wb, sheet);
-    const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR) throw CommandRefused(failure(path, QString::fromUtf8(lxw_strerror(err))));
-    // A temporary file is private to its owner; the export is an ordinary document.
-    QFile::setPermissions(tmp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw CommandRefused(failure(path, QString::fromLocal8Bit(std::strerror(errno))));
+    writeWorkbook(path, [&](lxw_workbook* wb) { writeSheet(wb, sheet); });
 }

@@ -7,7 +7,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-int writeReportsPdf(const QString& path, const std::vector<const ReportForm*>& reports)
+int writePdf(const QString& path, const QString& title, const std::function<void(QPdfWriter&)>& setUpPage,
+             const std::function<int(QPainter&, QPdfWriter&)>& paint)
 {
     const auto failure = [&](const QString& reason) {
         return CommandRefused(QStringLiteral("无法导出PDF文件 %1：%2").arg(QDir::toNativeSeparators(path), reason));
@@ -18,18 +19,28 @@ int writeReportsPdf(const QString& path, const std::vector<const ReportForm*>& r
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Tallyvane"));
-        QStringList titles;
-        for (const ReportForm* r : reports) titles << r->title();
-        writer.setTitle(titles.join(QStringLiteral("、")));
-        ReportRenderer::setUpPage(writer);
+        writer.setTitle(title);
+        setUpPage(writer);
         QPainter painter;
         if (!painter.begin(&writer)) throw failure(QStringLiteral("无法开始写入"));
-        for (size_t i = 0; i < reports.size(); ++i) {
-            if (i > 0) writer.newPage();
-            pages += reports[i]->paint(painter, writer);
-        }
+        pages = paint(painter, writer);
         if (!painter.end()) throw failure(QStringLiteral("写入未完成"));
     }
     if (!file.commit()) throw failure(file.errorString());
     return pages;
+}
+
+int writeReportsPdf(const QString& path, const std::vector<const ReportForm*>& reports)
+{
+    QStringList titles;
+    for (const ReportForm* r : reports) titles << r->title();
+    return writePdf(path, titles.join(QStringLiteral("、")), &ReportRenderer::setUpPage,
+                    [&](QPainter& painter, QPdfWriter& writer) {
+                        int pages = 0;
+                        for (size_t i = 0; i < reports.size(); ++i) {
+                            if (i > 0) writer.newPage();
+                            pages += reports[i]->paint(painter, writer);
+                        }
+                        return pages;
+                    });
 }

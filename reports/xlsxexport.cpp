@@ -49,7 +49,7 @@ void writeSheet(lxw_workbook* wb, lxw_format* titleFormat, const XlsxSheet& shee
 
 } // namespace
 
-void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
+void writeWorkbook(const QString& path, const std::function<void(lxw_workbook*)>& fill)
 {
     const QFileInfo target(path);
     QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.xlsx-export-XXXXXX"));
@@ -60,9 +60,7 @@ void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
     lxw_workbook* wb = workbook_new(tmpName.constData());
     if (!wb) throw CommandRefused(failure(path, QStringLiteral("无法创建工作簿")));
     try {
-        lxw_format* titleFormat = workbook_add_format(wb);
-        format_set_bold(titleFormat);
-        for (const XlsxSheet& s : sheets) writeSheet(wb, titleFormat, s, path);
+        fill(wb);
     } catch (...) {
         workbook_close(wb);
         throw;
@@ -74,4 +72,13 @@ void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw CommandRefused(failure(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
+{
+    writeWorkbook(path, [&](lxw_workbook* wb) {
+        lxw_format* titleFormat = workbook_add_format(wb);
+        format_set_bold(titleFormat);
+        for (const XlsxSheet& s : sheets) writeSheet(wb, titleFormat, s, path);
+    });
 }

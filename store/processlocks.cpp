@@ -52,9 +52,11 @@ int openHolder(int fd)
 
 int holderFor(int fd)
 {
-    FileKey key;
-    if (!keyOf(fd, key)) return -1;
     std::lock_guard<std::mutex> guard(g_mutex);
+    // The engine's own descriptors are known from their opening: no stat per lock.
+    FileKey key;
+    if (auto known = g_engineFds.find(fd); known != g_engineFds.end()) key = known->second;
+    else if (!keyOf(fd, key)) return -1;
     LockedFile& file = g_files[key];
     if (file.holder < 0) file.holder = openHolder(fd);
     return file.holder;

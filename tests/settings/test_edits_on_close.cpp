@@ -42,10 +42,7 @@ private slots:
         QFETCH(int, grid);
         Session session(m_path);
         Tfkq main(session);
-        createSecondaryWindows(main.windows(), session);
-        main.show();
-        main.SpeedButton4Click();
-        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
+        Tfdksj* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         GridView* view = grid == 1 ? w->DBGrid1() : w->DBGrid2();
         const int column = grid == 1 ? 4 : 2; // 打卡时间 / 班次名
@@ -73,10 +70,7 @@ private slots:
     {
         Session session(m_path);
         Tfkq main(session);
-        createSecondaryWindows(main.windows(), session);
-        main.show();
-        main.SpeedButton4Click();
-        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
+        Tfdksj* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QModelIndex cell = w->DBGrid1()->model()->index(0, 4);
         w->DBGrid1()->setCurrentIndex(cell);
@@ -105,10 +99,7 @@ private slots:
     {
         Session session(m_path);
         Tfkq main(session);
-        createSecondaryWindows(main.windows(), session);
-        main.show();
-        main.SpeedButton4Click();
-        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
+        Tfdksj* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->Edit2()->setFocus();
         w->Edit2()->selectAll();
@@ -119,6 +110,14 @@ private slots:
     }
 
 private:
+    static Tfdksj* openSettings(Tfkq& main)
+    {
+        createSecondaryWindows(main.windows(), main.session());
+        main.show();
+        main.SpeedButton4Click();
+        return qobject_cast<Tfdksj*>(main.windows().fdksj);
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
 };
