@@ -23,7 +23,7 @@ void AnalysisEngine::setCaption(const QString& c)
     emit captionChanged(c);
 }
 
-void AnalysisEngine::SpeedButton2Click()
+void AnalysisEngine::toggleRun()
 {
     if (ctx.AnalysisRunning == 0) start();
     else stop();

@@ -27,7 +27,7 @@ public:
     bool isBackground() const { return m_background; }
 
     // The start/stop toggle of the analysis button.
-    void SpeedButton2Click();
+    void toggleRun();
     // Complete runs for every entry of the employee list, in order; stops when
     // a run is stopped. progress(n, N) is told before each employee.
     void analyseAll(const std::function<void(int n, int total)>& progress = {});
@@ -42,15 +42,15 @@ public:
 
     // Single steps on the session's connection, for tests that drive one
     // routine: eligibility, the day window, shift choice and the evaluators.
-    void fx01();
-    void fx1();
-    void fx2();
-    void fx1_4();
-    void fx3_4();
-    void fx1_1();
-    void fx2_4();
-    void fx4_4();
-    void fx2_2();
+    void applyEligibility();
+    void buildDayWindow();
+    void chooseShift();
+    void evaluateFirstOnDuty();
+    void evaluateThirdOnDuty();
+    void evaluateOnlySlot();
+    void evaluateSecondOffDuty();
+    void evaluateLastOffDuty();
+    void evaluateOvernightOffDuty();
 
 signals:
     void captionChanged(const QString& caption);

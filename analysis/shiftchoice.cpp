@@ -139,7 +139,7 @@ void DayModel::chooseShift()
             }
     }
 
-    // ADOQuery_maxbcm: groups in the engine's order of the names, then ranked.
+    // The largest-score query: groups in the engine's order of the names, then ranked.
     std::map<std::pair<bool, QString>, ShiftSummary> groups;
     for (const SlotRow& s : m_slots) {
         ShiftSummary& g = groups[{!s.bcmNull, s.bcm}];

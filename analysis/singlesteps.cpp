@@ -22,13 +22,13 @@ void AnalysisEngine::singleStep(Step step, bool writeSwitches)
     ctx = model.context();
 }
 
-void AnalysisEngine::fx01()
+void AnalysisEngine::applyEligibility()
 {
     if (ctx.AnalysisRunning == 0) return;
     singleStep([](DayModel& m, RunWriter&) { m.applyEligibility(); }, true);
 }
 
-void AnalysisEngine::fx1()
+void AnalysisEngine::buildDayWindow()
 {
     if (ctx.AnalysisRunning == 0) return;
     singleStep([this](DayModel& m, RunWriter& w) {
@@ -42,7 +42,7 @@ void AnalysisEngine::fx1()
     });
 }
 
-void AnalysisEngine::fx2()
+void AnalysisEngine::chooseShift()
 {
     if (ctx.AnalysisRunning == 0) return;
     std::vector<PunchRow> window;
@@ -61,9 +61,9 @@ void AnalysisEngine::fx2()
     });
 }
 
-void AnalysisEngine::fx1_4() { singleStep([](DayModel& m, RunWriter&) { m.evaluateFirstOnDuty(); }); }
-void AnalysisEngine::fx3_4() { singleStep([](DayModel& m, RunWriter&) { m.evaluateThirdOnDuty(); }); }
-void AnalysisEngine::fx1_1() { singleStep([](DayModel& m, RunWriter&) { m.evaluateOnlySlot(); }); }
-void AnalysisEngine::fx2_4() { singleStep([](DayModel& m, RunWriter&) { m.evaluateSecondOffDuty(); }); }
-void AnalysisEngine::fx4_4() { singleStep([](DayModel& m, RunWriter&) { m.evaluateLastOffDuty(); }); }
-void AnalysisEngine::fx2_2() { singleStep([](DayModel& m, RunWriter&) { m.evaluateOvernightOffDuty(); }); }
+void AnalysisEngine::evaluateFirstOnDuty() { singleStep([](DayModel& m, RunWriter&) { m.evaluateFirstOnDuty(); }); }
+void AnalysisEngine::evaluateThirdOnDuty() { singleStep([](DayModel& m, RunWriter&) { m.evaluateThirdOnDuty(); }); }
+void AnalysisEngine::evaluateOnlySlot() { singleStep([](DayModel& m, RunWriter&) { m.evaluateOnlySlot(); }); }
+void AnalysisEngine::evaluateSecondOffDuty() { singleStep([](DayModel& m, RunWriter&) { m.evaluateSecondOffDuty(); }); }
+void AnalysisEngine::evaluateLastOffDuty() { singleStep([](DayModel& m, RunWriter&) { m.evaluateLastOffDuty(); }); }
+void AnalysisEngine::evaluateOvernightOffDuty() { singleStep([](DayModel& m, RunWriter&) { m.evaluateOvernightOffDuty(); }); }

@@ -1,6 +1,6 @@
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
-#include "app/windows.h"
+#include "app/appwindows.h"
 #include "app/application.h"
 #include <csignal>
 
@@ -10,8 +10,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     Application app(argc, argv);
     Session session(QStringLiteral("kq.mdb"));
-    Tfkq fkq(session);
-    createSecondaryWindows(fkq.windows(), session);
-    fkq.show();
+    MainWindow window(session);
+    createSecondaryWindows(window.windows(), session);
+    window.show();
     return app.exec();
 }

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-// The progress panel that long commands write to (Memo1 in the main window,
+// The progress panel that long commands write to (the memo over the main window's punch grid,
 // stdout on the command line). The base keeps the lines for tests.
 class ProgressPanel {
 public:

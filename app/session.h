@@ -22,13 +22,13 @@ public:
     bool isConnected() const { return bool(m_db); }
     QString databasePath() const { return m_path; }
 
-    // ADOQuery1: a statement without result rows.
+    // The command query: a statement without result rows.
     void execCommand(const QString& sql, const Params& params = {});
 
-    DataSet& punchList() { return *m_punchList; }       // ADOQuery2
-    DataSet& employeeList() { return *m_employeeList; } // ADOQuery3
-    DataSet& slotSet() { return *m_slotSet; }           // dksj's ADOQuery1
-    DataSet& switchSet() { return *m_switchSet; }       // dksj's ADOTable1
+    DataSet& punchList() { return *m_punchList; }       // the punch grid's rows
+    DataSet& employeeList() { return *m_employeeList; } // the employee list
+    DataSet& slotSet() { return *m_slotSet; }           // the settings window's slots
+    DataSet& switchSet() { return *m_switchSet; }       // the settings window's shift switches
 
     AnalysisContext& context() { return m_ctx; }
     int sortToggle() const { return m_sortToggle; }
@@ -41,13 +41,13 @@ public:
     void setPauseHook(std::function<void()> hook) { m_pause = std::move(hook); }
     void pause() { if (m_pause) m_pause(); }
 
-    // FormShow of the main window: employee list, punch list, settings.
+    // The main window's first showing: employee list, punch list, settings.
     void openOnShow();
     void openLists();
     void closeLists();
-    // ADOQuery_other: "ys" and "zwdk" from qtszk; a bad value stops the load.
+    // The thresholds: "ys" and "zwdk" from qtszk; a bad value stops the load.
     void loadSettings();
-    // SpeedButton3Click: reopen the punch list on its parameter, by time.
+    // "刷新": reopen the punch list on its parameter, by time.
     void refreshPunchList();
     // Title-click sort of any grid: negate the flag, then sort by the field.
     void titleSort(DataSet& ds, const QString& field);

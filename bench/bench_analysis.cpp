@@ -3,8 +3,8 @@
 // every punch; the window's "分析全部人员" on the same data, offscreen, and how
 // soon a stop click ends it; one employee's month in a table of 1,000,000 rows.
 #include "analysis/analysisengine.h"
-#include "app/kq.h"
-#include "app/windows.h"
+#include "app/mainwindow.h"
+#include "app/appwindows.h"
 #include "bench/punchgen.h"
 #include "cli/stdoutpanel.h"
 #include "store/datetexts.h"
@@ -89,7 +89,7 @@ double analyseAllAsTheCommandLine(const QString& path, double& opening, double& 
     return seconds(t);
 }
 
-QAction* analyseAllAction(Tfkq& w)
+QAction* analyseAllAction(MainWindow& w)
 {
     for (QAction* a : w.employeeMenu()->actions())
         if (a->text() == QStringLiteral("分析全部人员")) return a;
@@ -100,7 +100,7 @@ QAction* analyseAllAction(Tfkq& w)
 double analyseAllInTheWindow(const QString& path)
 {
     Session session(path);
-    Tfkq w(session);
+    MainWindow w(session);
     w.show();
     QElapsedTimer t;
     t.start();
@@ -113,14 +113,14 @@ double analyseAllInTheWindow(const QString& path)
 double stopLatency(const QString& path, double runFor)
 {
     Session session(path);
-    Tfkq w(session);
+    MainWindow w(session);
     w.show();
     analyseAllAction(w)->trigger();
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < runFor * 1000) QApplication::processEvents(QEventLoop::AllEvents, 5);
     t.restart();
-    w.speedButton(2)->click();
+    w.toolbarButton(2)->click();
     w.engine().waitForIdle();
     return seconds(t);
 }

@@ -2,10 +2,10 @@
 // written out for the 12,300 employees they cover.
 #include "app/session.h"
 #include "bench/punchgen.h"
-#include "reports/TJ_PRT2.h"
+#include "reports/attendancereport.h"
 #include "reports/reportpdf.h"
 #include "reports/statistics.h"
-#include "reports/tj_prt.h"
+#include "reports/anomalyreport.h"
 #include "reports/xlsxexport.h"
 #include "store/database.h"
 #include <QElapsedTimer>
@@ -34,15 +34,15 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     stats.recompute();
-    std::printf("q_tj1 + q_tj2: %d + %d rows in %.3f s\n", stats.q_tj1().recordCount(), stats.q_tj2().recordCount(),
+    std::printf("q_tj1 + q_tj2: %d + %d rows in %.3f s\n", stats.anomalyTotals().recordCount(), stats.attendanceDays().recordCount(),
                 t.elapsed() / 1000.0);
-    const Tftj_prt anomaly(stats.q_tj1());
-    const TFTJ_PRT2 attendance(stats.q_tj2());
+    const AnomalyReport anomaly(stats.anomalyTotals());
+    const AttendanceReport attendance(stats.attendanceDays());
     t.restart();
     const int pages = writeReportsPdf(dir.filePath(QStringLiteral("r.pdf")), {&anomaly, &attendance});
     std::printf("both reports as PDF: %d pages in %.3f s\n", pages, t.elapsed() / 1000.0);
     t.restart();
-    exportXlsx(dir.filePath(QStringLiteral("r.xlsx")), statisticsSheets(stats.q_tj1(), stats.q_tj2()));
+    exportXlsx(dir.filePath(QStringLiteral("r.xlsx")), statisticsSheets(stats.anomalyTotals(), stats.attendanceDays()));
     std::printf("both tables as .xlsx: %.3f s\n", t.elapsed() / 1000.0);
     return 0;
 }

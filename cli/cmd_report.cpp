@@ -1,9 +1,9 @@
 #include "app/session.h"
 #include "cli/command.h"
-#include "reports/TJ_PRT2.h"
+#include "reports/attendancereport.h"
 #include "reports/reportpdf.h"
 #include "reports/statistics.h"
-#include "reports/tj_prt.h"
+#include "reports/anomalyreport.h"
 #include "reports/xlsxexport.h"
 
 namespace {
@@ -27,13 +27,13 @@ public:
         Statistics stats(ctx.session());
         stats.recompute();
         if (!pdf.isEmpty()) {
-            const Tftj_prt anomaly(stats.q_tj1());
-            const TFTJ_PRT2 attendance(stats.q_tj2());
+            const AnomalyReport anomaly(stats.anomalyTotals());
+            const AttendanceReport attendance(stats.attendanceDays());
             const int pages = writeReportsPdf(pdf, {&anomaly, &attendance});
             ctx.out << pdf << '\t' << pages << " pages\n";
         }
         if (!xlsx.isEmpty()) {
-            exportXlsx(xlsx, statisticsSheets(stats.q_tj1(), stats.q_tj2()));
+            exportXlsx(xlsx, statisticsSheets(stats.anomalyTotals(), stats.attendanceDays()));
             ctx.out << xlsx << '\n';
         }
         return 0;

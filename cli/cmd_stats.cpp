@@ -21,8 +21,8 @@ public:
         if (!args.isEmpty()) throw UsageError{QStringLiteral("stats takes no arguments")};
         Statistics stats(ctx.session());
         stats.recompute();
-        writeTsv(ctx.out, QStringLiteral("q_tj1"), stats.q_tj1());
-        writeTsv(ctx.out, QStringLiteral("q_tj2"), stats.q_tj2());
+        writeTsv(ctx.out, QStringLiteral("q_tj1"), stats.anomalyTotals());
+        writeTsv(ctx.out, QStringLiteral("q_tj2"), stats.attendanceDays());
         return 0;
     }
 };

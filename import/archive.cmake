@@ -9,7 +9,7 @@ target_link_libraries(tv_archive PUBLIC tv_session)
 target_sources(tv_gui PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/moveoutaction.h ${CMAKE_CURRENT_SOURCE_DIR}/moveoutaction.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/archiveprint.h ${CMAKE_CURRENT_SOURCE_DIR}/archiveprint.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/cx.h ${CMAKE_CURRENT_SOURCE_DIR}/cx.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/archivequerywindow.h ${CMAKE_CURRENT_SOURCE_DIR}/archivequerywindow.cpp
 )
 target_link_libraries(tv_gui PUBLIC tv_archive)
 target_link_libraries(tallyvane-cli PRIVATE tv_archive)

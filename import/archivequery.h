@@ -11,7 +11,7 @@ struct ArchiveCriteria {
     QString numberPattern = QStringLiteral("%");
 };
 
-// q_kqkend: the archived records of a date range whose name and number match
+// The archived records of a date range whose name and number match
 // two LIKE patterns ("%" any run of characters, "_" any one character).
 class ArchiveQuery {
 public:
@@ -23,7 +23,6 @@ public:
     // Button1Click: from 00:00:01 of the start date through 23:59:59 of the
     // end date, both included; patterns trimmed. A punch at midnight is never found.
     void run(Database& db, const ArchiveCriteria& criteria);
-    // FormClose
     void close() { m_ds.close(); }
 
     static DateTime lowerBound(DateTime startDate);

@@ -31,7 +31,7 @@ QString question(const MoveOutPlan& plan);
 // What the move-out did, as the window reports it.
 QString report(const MoveOutResult& result);
 
-// SpeedButton6Click, once answered: a backup of the whole database, then the
+// "移出数据", once answered: a backup of the whole database, then the
 // move, under one write lock, so the backup holds exactly what was moved. No
 // backup, no move. The punch list and the employee list are closed, and stay
 // closed until the next import reopens them.

@@ -13,26 +13,26 @@ const char* const Statistics::AttendanceSql =
 
 Statistics::Statistics(Session& session)
     : m_session(session),
-      m_q_tj1(nullptr, QString::fromUtf8(AnomalySql)),
-      m_q_tj2(nullptr, QString::fromUtf8(AttendanceSql))
+      m_anomalyTotals(nullptr, QString::fromUtf8(AnomalySql)),
+      m_attendanceDays(nullptr, QString::fromUtf8(AttendanceSql))
 {
 }
 
 void Statistics::recompute()
 {
     Database& db = m_session.db();
-    m_q_tj1.setDatabase(&db);
-    m_q_tj2.setDatabase(&db);
-    m_q_tj1.close();
-    m_q_tj1.open();
-    m_q_tj2.close();
-    m_q_tj2.open();
+    m_anomalyTotals.setDatabase(&db);
+    m_attendanceDays.setDatabase(&db);
+    m_anomalyTotals.close();
+    m_anomalyTotals.open();
+    m_attendanceDays.close();
+    m_attendanceDays.open();
 }
 
 void Statistics::close()
 {
-    m_q_tj1.close();
-    m_q_tj2.close();
+    m_anomalyTotals.close();
+    m_attendanceDays.close();
 }
 
 QString Statistics::periodText() const
@@ -65,8 +65,8 @@ std::vector<GridColumn> attendanceColumns()
             {"Expr1003", QStringLiteral("出勤天数"), 52, true, c}};
 }
 
-std::vector<XlsxSheet> statisticsSheets(const DataSet& q_tj1, const DataSet& q_tj2)
+std::vector<XlsxSheet> statisticsSheets(const DataSet& anomalyTotals, const DataSet& attendanceDays)
 {
-    return {{QStringLiteral("考勤异常统计"), &q_tj1, anomalyColumns()},
-            {QStringLiteral("出勤天数统计"), &q_tj2, attendanceColumns()}};
+    return {{QStringLiteral("考勤异常统计"), &anomalyTotals, anomalyColumns()},
+            {QStringLiteral("出勤天数统计"), &attendanceDays, attendanceColumns()}};
 }

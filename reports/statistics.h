@@ -7,7 +7,7 @@
 class Session;
 
 // The two statistics over the working table kqk: anomaly totals per person and
-// status word (q_tj1) and attendance days per person (q_tj2). Both run on the
+// status word and attendance days per person. Both run on the
 // session's connection; they are read-only and recomputed only when asked.
 class Statistics {
 public:
@@ -17,10 +17,10 @@ public:
 
     explicit Statistics(Session& session);
 
-    DataSet& q_tj1() { return m_q_tj1; }
-    DataSet& q_tj2() { return m_q_tj2; }
+    DataSet& anomalyTotals() { return m_anomalyTotals; }
+    DataSet& attendanceDays() { return m_attendanceDays; }
 
-    // Close and open q_tj1, then q_tj2: a failure of the first leaves the second closed.
+    // Close and open the anomaly totals, then the attendance days: a failure of the first leaves the second closed.
     void recompute();
     void close();
     // The months the punches of kqk span: "2010-11", "2010-11至2010-12", or
@@ -29,8 +29,8 @@ public:
 
 private:
     Session& m_session;
-    DataSet m_q_tj1;
-    DataSet m_q_tj2;
+    DataSet m_anomalyTotals;
+    DataSet m_attendanceDays;
 };
 
 // The statistics window's columns; the spreadsheet export uses the same titles.
@@ -38,4 +38,4 @@ std::vector<GridColumn> anomalyColumns();
 std::vector<GridColumn> attendanceColumns();
 
 // Both tables as the sheets of one workbook, under the grids' column titles.
-std::vector<XlsxSheet> statisticsSheets(const DataSet& q_tj1, const DataSet& q_tj2);
+std::vector<XlsxSheet> statisticsSheets(const DataSet& anomalyTotals, const DataSet& attendanceDays);

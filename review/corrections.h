@@ -7,7 +7,7 @@ class Session;
 class DataSet;
 
 // The ten numbered corrections of the punch grid's context menu, on the punch
-// list (ADOQuery2) and written straight to kqk. The commands that change
+// list and written straight to kqk. The commands that change
 // several rows run in one transaction: a failure leaves kqk as it was and the
 // list is re-read, so no half-reset day and no stray "del" row remain.
 class Corrections {

@@ -5,7 +5,7 @@
 
 class Session;
 
-// SpeedButton1Click of the make-up window: one "补卡" punch with js 0 through
+// "补卡" of the make-up window: one "补卡" punch with js 0 through
 // the main window's punch list, for the employee list's current entry, dated
 // by the date label and timed by a slot.
 namespace Makeup {

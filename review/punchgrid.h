@@ -3,7 +3,7 @@
 
 class Session;
 
-// What the punch grid DBGrid1 knows beyond its data: which day a click
+// What the punch grid knows beyond its data: which day a click
 // chose, and how a row is to be coloured.
 namespace PunchGrid {
 
@@ -11,7 +11,7 @@ enum class RowMark { None, HighlightedDay, HandMarked };
 // What a row's status word asks of its status cell.
 enum class StatusMark { None, LateOrEarly, Missing, Undetermined, Makeup, Repeated };
 
-// DBGrid1CellClick: takes HighlightDay and the context values from the punch
+// A click in the punch grid: takes HighlightDay and the context values from the punch
 // list's current row (the clicked one), then refreshes the list keeping its
 // current row and order.
 void cellClick(Session& session);

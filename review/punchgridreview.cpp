@@ -1,9 +1,9 @@
 #include "review/punchgridreview.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
-#include "review/bk.h"
+#include "review/makeupwindow.h"
 #include "review/corrections.h"
 #include "review/employeedeletion.h"
 #include "review/punchcolours.h"
@@ -11,23 +11,23 @@
 #include "store/datetexts.h"
 #include <QMenu>
 
-PunchGridReview* PunchGridReview::install(Tfkq& fkq) { return new PunchGridReview(fkq); }
+PunchGridReview* PunchGridReview::install(MainWindow& window) { return new PunchGridReview(window); }
 
-PunchGridReview::PunchGridReview(Tfkq& fkq) : QObject(&fkq), m_fkq(fkq)
+PunchGridReview::PunchGridReview(MainWindow& window) : QObject(&window), m_window(window)
 {
     colourRows();
     checkTypedTimes();
     fillMenu();
-    connect(fkq.DBGrid1(), &GridView::cellClicked, this, &PunchGridReview::DBGrid1CellClick);
-    for (QAction* a : fkq.employeeMenu()->actions())
+    connect(window.punchGrid(), &GridView::cellClicked, this, &PunchGridReview::punchCellClicked);
+    for (QAction* a : window.employeeMenu()->actions())
         if (a->text() == QStringLiteral("删除人员"))
             connect(a, &QAction::triggered, this, &PunchGridReview::deleteEmployeeClick);
 }
 
 void PunchGridReview::colourRows()
 {
-    Session& session = m_fkq.session();
-    GridView* grid = m_fkq.DBGrid1();
+    Session& session = m_window.session();
+    GridView* grid = m_window.punchGrid();
     grid->setRowBackground([&session](int row) -> std::optional<QColor> {
         switch (PunchGrid::rowMark(session, row)) {
         case PunchGrid::RowMark::HandMarked: return PunchColours::handMarked();
@@ -63,34 +63,34 @@ void PunchGridReview::colourRows()
 void PunchGridReview::checkTypedTimes()
 {
     // A punch time that does not read is refused before it reaches the row.
-    m_fkq.DBGrid1()->gridModel()->setValidator([](const QString& field, const QString& text) {
+    m_window.punchGrid()->gridModel()->setValidator([](const QString& field, const QString& text) {
         if (field.compare(QLatin1String("dksj"), Qt::CaseInsensitive) == 0) DateTexts::parseDateTime(text);
     });
 }
 
 void PunchGridReview::fillMenu()
 {
-    QMenu* menu = m_fkq.PopupMenu2();
+    QMenu* menu = m_window.punchMenu();
     struct Item {
         const char* name;
         const char* caption;
         void (PunchGridReview::*handler)();
     };
     const Item items[] = {
-        {"N01", "&0.取消本条分析", &PunchGridReview::N01Click},
-        {"N11", "&1.正常", &PunchGridReview::N11Click},
-        {"N21", "&2.迟到", &PunchGridReview::N21Click},
-        {"N41", "&3.早退", &PunchGridReview::N41Click},
+        {"N01", "&0.取消本条分析", &PunchGridReview::cancelRow},
+        {"N11", "&1.正常", &PunchGridReview::markNormal},
+        {"N21", "&2.迟到", &PunchGridReview::markLate},
+        {"N41", "&3.早退", &PunchGridReview::markEarly},
         {nullptr, nullptr, nullptr},
-        {"N31", "&4.删除", &PunchGridReview::N31Click},
+        {"N31", "&4.删除", &PunchGridReview::deleteRow},
         {nullptr, nullptr, nullptr},
-        {"N42", "&5.未打卡", &PunchGridReview::N42Click},
-        {"N51", "&6.补卡", &PunchGridReview::N51Click},
+        {"N42", "&5.未打卡", &PunchGridReview::insertMissing},
+        {"N51", "&6.补卡", &PunchGridReview::makeUpPunch},
         {nullptr, nullptr, nullptr},
-        {"N71", "&7.本日分析不对", &PunchGridReview::N71Click},
-        {"N81", "&8.本日打卡正常", &PunchGridReview::N81Click},
+        {"N71", "&7.本日分析不对", &PunchGridReview::cancelDay},
+        {"N81", "&8.本日打卡正常", &PunchGridReview::dayNormal},
         {nullptr, nullptr, nullptr},
-        {"N91", "&9.取消此人所有分析", &PunchGridReview::N91Click},
+        {"N91", "&9.取消此人所有分析", &PunchGridReview::cancelPerson},
     };
     for (const Item& item : items) {
         if (!item.name) {
@@ -103,40 +103,40 @@ void PunchGridReview::fillMenu()
     }
 }
 
-void PunchGridReview::DBGrid1CellClick()
+void PunchGridReview::punchCellClicked()
 {
-    guarded(&m_fkq, [this] { PunchGrid::cellClick(m_fkq.session()); });
+    guarded(&m_window, [this] { PunchGrid::cellClick(m_window.session()); });
 }
 
 void PunchGridReview::correct(void (Corrections::*command)())
 {
-    guarded(&m_fkq, [&] { (Corrections(m_fkq.session()).*command)(); });
+    guarded(&m_window, [&] { (Corrections(m_window.session()).*command)(); });
 }
 
-void PunchGridReview::N01Click() { correct(&Corrections::cancelRow); }
-void PunchGridReview::N11Click() { correct(&Corrections::markNormal); }
-void PunchGridReview::N21Click() { correct(&Corrections::markLate); }
-void PunchGridReview::N41Click() { correct(&Corrections::markEarly); }
-void PunchGridReview::N31Click() { correct(&Corrections::deleteRow); }
-void PunchGridReview::N42Click() { correct(&Corrections::insertMissing); }
-void PunchGridReview::N71Click() { correct(&Corrections::cancelDay); }
-void PunchGridReview::N81Click() { correct(&Corrections::dayNormal); }
-void PunchGridReview::N91Click() { correct(&Corrections::cancelPerson); }
+void PunchGridReview::cancelRow() { correct(&Corrections::cancelRow); }
+void PunchGridReview::markNormal() { correct(&Corrections::markNormal); }
+void PunchGridReview::markLate() { correct(&Corrections::markLate); }
+void PunchGridReview::markEarly() { correct(&Corrections::markEarly); }
+void PunchGridReview::deleteRow() { correct(&Corrections::deleteRow); }
+void PunchGridReview::insertMissing() { correct(&Corrections::insertMissing); }
+void PunchGridReview::cancelDay() { correct(&Corrections::cancelDay); }
+void PunchGridReview::dayNormal() { correct(&Corrections::dayNormal); }
+void PunchGridReview::cancelPerson() { correct(&Corrections::cancelPerson); }
 
-void PunchGridReview::N51Click()
+void PunchGridReview::makeUpPunch()
 {
-    guarded(&m_fkq, [this] {
-        const DateTime day = Corrections(m_fkq.session()).makeupDate();
-        if (auto* fbk = qobject_cast<Tfbk*>(m_fkq.windows().fbk)) fbk->setCalendarDate(day);
-        showWindow(m_fkq.windows().fbk);
+    guarded(&m_window, [this] {
+        const DateTime day = Corrections(m_window.session()).makeupDate();
+        if (auto* makeUp = qobject_cast<MakeUpWindow*>(m_window.windows().makeUp)) makeUp->setCalendarDate(day);
+        showWindow(m_window.windows().makeUp);
     });
 }
 
 void PunchGridReview::deleteEmployeeClick()
 {
-    guarded(&m_fkq, [this] {
-        Session& session = m_fkq.session();
+    guarded(&m_window, [this] {
+        Session& session = m_window.session();
         const EmployeeDeletion::Target target = EmployeeDeletion::describe(session);
-        if (Dialogs::confirm(&m_fkq, EmployeeDeletion::question(target))) EmployeeDeletion::remove(session, target);
+        if (Dialogs::confirm(&m_window, EmployeeDeletion::question(target))) EmployeeDeletion::remove(session, target);
     });
 }

@@ -1,37 +1,37 @@
 #pragma once
 #include <QObject>
 
-class Tfkq;
+class MainWindow;
 class Corrections;
 
 // The review behaviour of the main window: the punch grid's colours and cell
-// click, the correction menu PopupMenu2 and the employee list's "删除人员".
+// click, the correction menu and the employee list's "删除人员".
 // The handlers are the main window's; they live here beside the commands.
 class PunchGridReview : public QObject {
     Q_OBJECT
 public:
-    static PunchGridReview* install(Tfkq& fkq);
+    static PunchGridReview* install(MainWindow& window);
 
 public slots:
-    void DBGrid1CellClick();
-    void N01Click();
-    void N11Click();
-    void N21Click();
-    void N41Click();
-    void N31Click();
-    void N42Click();
-    void N51Click();
-    void N71Click();
-    void N81Click();
-    void N91Click();
+    void punchCellClicked();
+    void cancelRow();
+    void markNormal();
+    void markLate();
+    void markEarly();
+    void deleteRow();
+    void insertMissing();
+    void makeUpPunch();
+    void cancelDay();
+    void dayNormal();
+    void cancelPerson();
     void deleteEmployeeClick();
 
 private:
-    explicit PunchGridReview(Tfkq& fkq);
+    explicit PunchGridReview(MainWindow& window);
     void fillMenu();
     void colourRows();
     void checkTypedTimes();
     void correct(void (Corrections::*command)());
 
-    Tfkq& m_fkq;
+    MainWindow& m_window;
 };

@@ -18,7 +18,7 @@ public:
     // Installs the slot-time check on the session's slot data set.
     explicit ShiftSettings(Session& session);
 
-    // FormShow: opens each data set unless it is open already (then its rows,
+    // On showing: opens each data set unless it is open already (then its rows,
     // current row and order stay as they are).
     void openDataSets();
 

@@ -18,7 +18,7 @@ TEST_F(EngineTest, DayWindowExcludesBothBounds)
     c.CurrentEmployeeNo = "1";
     c.CurrentDay = "2010-11-02";
     c.DayAnchor = *DateTime::fromIso("2010-11-02 08:00:00");
-    engine->fx1();
+    engine->buildDayWindow();
     QStringList inWindow;
     for (const auto& r : db().query("select dksj from kqkday order by dksj").rows) inWindow << r[0].toStorageText();
     EXPECT_EQ(inWindow, (QStringList{"2010-11-02 07:00:01", "2010-11-02 08:00:00", "2010-11-02 23:59:59"}));
@@ -76,7 +76,7 @@ TEST_F(EngineTest, StopDuringMatchingLeavesTheDayUnmarked)
     for (const char* p : {"2010-11-01 07:52:00", "2010-11-01 12:03:00", "2010-11-02 07:58:00"}) punch(p);
     int pauses = 0;
     session->setPauseHook([&] {
-        if (++pauses == 2) engine->SpeedButton2Click(); // the stop click, after the first day's matching
+        if (++pauses == 2) engine->toggleRun(); // the stop click, after the first day's matching
     });
     analyse();
     EXPECT_TRUE(engine->wasStopped());
@@ -147,8 +147,8 @@ TEST_P(Eligibility, SwitchFollowsDefaultAndExceptions)
     ctx.CurrentDept = QString::fromUtf8(c.dept);
     ctx.CurrentName = QString::fromUtf8(c.person);
     ctx.CurrentEmployeeNo = QString::fromUtf8(c.number);
-    engine->fx01();
-    engine->fx2(); // writes nothing by itself; the day's end does
+    engine->applyEligibility();
+    engine->chooseShift(); // writes nothing by itself; the day's end does
     EXPECT_EQ(db().scalar("select k_g from bcmsz").toStorageText(), c.expectedKg.toStorageText());
     EXPECT_EQ(db().scalar("select k_g is null from bcmsz").toInt(), c.expectedKg.isNull() ? 1 : 0);
 }
@@ -183,7 +183,7 @@ TEST_F(EngineTest, EligibilityMarksSlotsOfSwitchedOffShiftsAtTheDaysEnd)
     // Run flag off: neither table changes.
     db().exec("update bcmsz set k_g=5");
     session->context().AnalysisRunning = 0;
-    engine->fx01();
+    engine->applyEligibility();
     EXPECT_EQ(db().scalar("select k_g from bcmsz").toInt(), 5);
 }
 
@@ -196,7 +196,7 @@ TEST_F(EngineTest, StopInTheFirstPauseLeavesTheGridsRepainting)
     slot("A", "1/2", "8:00");
     punch("2010-11-01 07:58:00");
     session->setPauseHook([&] {
-        if (session->context().AnalysisRunning) engine->SpeedButton2Click();
+        if (session->context().AnalysisRunning) engine->toggleRun();
     });
     analyse();
     EXPECT_TRUE(engine->wasStopped());

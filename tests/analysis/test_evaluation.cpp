@@ -25,31 +25,31 @@ TEST_P(SlotEvaluation, ClaimsMarksOrInserts)
 }
 
 const SlotCase Cases[] = {
-    {"onTimeEarly", &AnalysisEngine::fx1_4, "08:00:00", {"07:10:00"}, {"07:10:00 正常 1"}},
-    {"withinGrace", &AnalysisEngine::fx1_4, "08:00:00", {"08:02:59"}, {"08:02:59 正常 1"}},
-    {"late3", &AnalysisEngine::fx1_4, "08:00:00", {"08:03:30"}, {"08:03:30 迟到 3"}},
-    {"late29", &AnalysisEngine::fx1_4, "08:00:00", {"08:29:30"}, {"08:29:30 迟到 29"}},
-    {"pastMissing", &AnalysisEngine::fx1_4, "08:00:00", {"08:30:01"}, {"08:00:00 未打卡 1", "08:30:01  0"}},
-    {"beforeWindow", &AnalysisEngine::fx1_4, "08:00:00", {"03:59:59"}, {"03:59:59  0", "08:00:00 未打卡 1"}},
-    {"windowStart", &AnalysisEngine::fx1_4, "08:00:00", {"04:00:01"}, {"04:00:01 正常 1"}},
-    {"underAMinuteCountsOne", &AnalysisEngine::fx1_4, "08:00:00", {"08:00:40"}, {"08:00:40 迟到 1"}, 0, 30},
-    {"missingNotAboveGrace", &AnalysisEngine::fx1_4, "08:00:00", {"08:09:00"}, {"08:09:00 正常 1"}, 10, 10},
-    {"earliestClaimed", &AnalysisEngine::fx1_4, "08:00:00", {"07:50:00", "07:55:00"},
+    {"onTimeEarly", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"07:10:00"}, {"07:10:00 正常 1"}},
+    {"withinGrace", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"08:02:59"}, {"08:02:59 正常 1"}},
+    {"late3", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"08:03:30"}, {"08:03:30 迟到 3"}},
+    {"late29", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"08:29:30"}, {"08:29:30 迟到 29"}},
+    {"pastMissing", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"08:30:01"}, {"08:00:00 未打卡 1", "08:30:01  0"}},
+    {"beforeWindow", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"03:59:59"}, {"03:59:59  0", "08:00:00 未打卡 1"}},
+    {"windowStart", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"04:00:01"}, {"04:00:01 正常 1"}},
+    {"underAMinuteCountsOne", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"08:00:40"}, {"08:00:40 迟到 1"}, 0, 30},
+    {"missingNotAboveGrace", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"08:09:00"}, {"08:09:00 正常 1"}, 10, 10},
+    {"earliestClaimed", &AnalysisEngine::evaluateFirstOnDuty, "08:00:00", {"07:50:00", "07:55:00"},
      {"07:50:00 正常 1", "07:55:00  0"}},
-    {"thirdSlotTwoHours", &AnalysisEngine::fx3_4, "13:30:00", {"11:30:00", "11:30:01"},
+    {"thirdSlotTwoHours", &AnalysisEngine::evaluateThirdOnDuty, "13:30:00", {"11:30:00", "11:30:01"},
      {"11:30:00  0", "11:30:01 正常 1"}},
-    {"oneOfOneMissing", &AnalysisEngine::fx1_1, "08:00:00", {}, {"08:00:00 未打卡 1"}},
-    {"oneOfOneLate", &AnalysisEngine::fx1_1, "08:00:00", {"08:10:00"}, {"08:10:00 迟到 10"}},
-    {"offOnTime", &AnalysisEngine::fx4_4, "17:30:00", {"17:29:01"}, {"17:29:01 正常 1"}},
-    {"offEarly1", &AnalysisEngine::fx4_4, "17:30:00", {"17:28:59"}, {"17:28:59 早退 1"}},
-    {"offEarly29", &AnalysisEngine::fx4_4, "17:30:00", {"17:00:30"}, {"17:00:30 早退 29"}},
-    {"offBeforeWindow", &AnalysisEngine::fx4_4, "17:30:00", {"16:59:59"}, {"16:59:59  0", "17:30:00 未打卡 1"}},
-    {"offLateStillNormal", &AnalysisEngine::fx4_4, "17:30:00", {"21:29:00"}, {"21:29:00 正常 1"}},
-    {"latestClaimed", &AnalysisEngine::fx4_4, "17:30:00", {"17:35:00", "17:40:00"},
+    {"oneOfOneMissing", &AnalysisEngine::evaluateOnlySlot, "08:00:00", {}, {"08:00:00 未打卡 1"}},
+    {"oneOfOneLate", &AnalysisEngine::evaluateOnlySlot, "08:00:00", {"08:10:00"}, {"08:10:00 迟到 10"}},
+    {"offOnTime", &AnalysisEngine::evaluateLastOffDuty, "17:30:00", {"17:29:01"}, {"17:29:01 正常 1"}},
+    {"offEarly1", &AnalysisEngine::evaluateLastOffDuty, "17:30:00", {"17:28:59"}, {"17:28:59 早退 1"}},
+    {"offEarly29", &AnalysisEngine::evaluateLastOffDuty, "17:30:00", {"17:00:30"}, {"17:00:30 早退 29"}},
+    {"offBeforeWindow", &AnalysisEngine::evaluateLastOffDuty, "17:30:00", {"16:59:59"}, {"16:59:59  0", "17:30:00 未打卡 1"}},
+    {"offLateStillNormal", &AnalysisEngine::evaluateLastOffDuty, "17:30:00", {"21:29:00"}, {"21:29:00 正常 1"}},
+    {"latestClaimed", &AnalysisEngine::evaluateLastOffDuty, "17:30:00", {"17:35:00", "17:40:00"},
      {"17:35:00  0", "17:40:00 正常 1"}},
-    {"secondOfFourEarliest", &AnalysisEngine::fx2_4, "12:00:00", {"12:01:00", "12:05:00"},
+    {"secondOfFourEarliest", &AnalysisEngine::evaluateSecondOffDuty, "12:00:00", {"12:01:00", "12:05:00"},
      {"12:01:00 正常 1", "12:05:00  0"}},
-    {"secondOfFourTwoHours", &AnalysisEngine::fx2_4, "12:00:00", {"14:00:00"}, {"12:00:00 未打卡 1", "14:00:00  0"}},
+    {"secondOfFourTwoHours", &AnalysisEngine::evaluateSecondOffDuty, "12:00:00", {"14:00:00"}, {"12:00:00 未打卡 1", "14:00:00  0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Evaluators, SlotEvaluation, ::testing::ValuesIn(Cases),
@@ -59,14 +59,14 @@ TEST_F(EngineTest, MakeUpPunchIsCountedWhateverItsTime)
 {
     punch("2010-11-01 08:20:00", "1", "补卡", 0);
     atSlot("2010-11-01 08:00:00");
-    engine->fx1_4();
+    engine->evaluateFirstOnDuty();
     EXPECT_EQ(rows(), QStringList{"08:20:00 补卡 1"});
 }
 
 TEST_F(EngineTest, InsertedMissingRowCarriesTheDayAndEmployee)
 {
     atSlot("2010-11-01 12:00:00");
-    engine->fx2_4();
+    engine->evaluateSecondOffDuty();
     const auto r = db().query("select bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk").rows;
     ASSERT_EQ(r.size(), 1u);
     QStringList fields;
@@ -87,10 +87,10 @@ TEST_P(Overnight, OffDutySlotLessThanThreeHoursAfterOnDutyMovesToTheNextDay)
 {
     const auto& c = GetParam();
     atSlot((QByteArray("2010-11-01 ") + c.onDuty).constData());
-    engine->fx1_4(); // nothing to claim: a missing row, and the on-duty time
+    engine->evaluateFirstOnDuty(); // nothing to claim: a missing row, and the on-duty time
     db().exec("delete from kqk");
     atSlot((QByteArray("2010-11-01 ") + c.offDuty).constData());
-    engine->fx2_2();
+    engine->evaluateOvernightOffDuty();
     const auto r = db().query("select dksj, nyr from kqk").rows;
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0][0].toStorageText(), QString::fromLatin1(c.expectedDay) + " " + c.offDuty);

@@ -1,9 +1,9 @@
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
 #include "import/archiveprint.h"
-#include "import/cx.h"
+#include "import/archivequerywindow.h"
 #include "store/database.h"
 #include <QDateEdit>
 #include <QHeaderView>
@@ -36,77 +36,77 @@ private slots:
     void showsTheBarResetsTheDatesAndSortsTheResult()
     {
         Session session(m_path);
-        Tfcx w(session);
+        ArchiveQueryWindow w(session);
         QCOMPARE(w.windowTitle(), QStringLiteral("考勤查询"));
-        w.DateTimePicker1()->setDate(QDate(2001, 1, 1));
+        w.startDateEdit()->setDate(QDate(2001, 1, 1));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.DateTimePicker1()->date(), QDate::currentDate().addDays(-30));
-        QCOMPARE(w.DateTimePicker2()->date(), QDate::currentDate());
-        QVERIFY(w.DateTimePicker1()->calendarPopup());
-        QCOMPARE(w.DateTimePicker1()->toolTip(), QStringLiteral("起始日期"));
-        QCOMPARE(w.DateTimePicker2()->toolTip(), QStringLiteral("结束日期"));
-        QCOMPARE(w.Edit3()->text(), QStringLiteral("%"));
-        QCOMPARE(w.Edit3()->toolTip(), QStringLiteral("姓名"));
-        QCOMPARE(w.Edit4()->toolTip(), QStringLiteral("员工编号"));
-        QCOMPARE(w.Button1()->text(), QStringLiteral("刷新"));
-        QCOMPARE(w.Button2()->text(), QStringLiteral("打印"));
+        QCOMPARE(w.startDateEdit()->date(), QDate::currentDate().addDays(-30));
+        QCOMPARE(w.endDateEdit()->date(), QDate::currentDate());
+        QVERIFY(w.startDateEdit()->calendarPopup());
+        QCOMPARE(w.startDateEdit()->toolTip(), QStringLiteral("起始日期"));
+        QCOMPARE(w.endDateEdit()->toolTip(), QStringLiteral("结束日期"));
+        QCOMPARE(w.namePatternEdit()->text(), QStringLiteral("%"));
+        QCOMPARE(w.namePatternEdit()->toolTip(), QStringLiteral("姓名"));
+        QCOMPARE(w.numberPatternEdit()->toolTip(), QStringLiteral("员工编号"));
+        QCOMPARE(w.refreshButton()->text(), QStringLiteral("刷新"));
+        QCOMPARE(w.printButton()->text(), QStringLiteral("打印"));
         // At its designed place or, where a wider date box or a label needs the room, further right.
-        QVERIFY(w.Edit4()->geometry().x() >= 269);
-        QCOMPARE(w.Edit4()->width(), 57);
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 0);
-        QCOMPARE(w.DBGrid1()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("打卡时间"));
+        QVERIFY(w.numberPatternEdit()->geometry().x() >= 269);
+        QCOMPARE(w.numberPatternEdit()->width(), 57);
+        QCOMPARE(w.resultGrid()->model()->rowCount(), 0);
+        QCOMPARE(w.resultGrid()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("打卡时间"));
 
         // A title click before the first refresh: the toggle flips, then the closed result is reported.
-        auto clickTitle = [&](int col) { emit w.DBGrid1()->horizontalHeader()->sectionClicked(col); };
+        auto clickTitle = [&](int col) { emit w.resultGrid()->horizontalHeader()->sectionClicked(col); };
         clickTitle(3);
         QCOMPARE(session.sortToggle(), -1);
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("已关闭的数据集")));
 
-        w.DateTimePicker1()->setDate(QDate(2010, 11, 1));
-        w.DateTimePicker2()->setDate(QDate(2010, 11, 30));
-        w.Edit3()->setText(QStringLiteral(" 张% "));
-        w.Button1()->click();
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 2);
-        w.Edit3()->setText(QStringLiteral("%"));
-        w.Button1()->click();
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 4);
-        w.DateTimePicker1()->setDate(QDate(2010, 11, 3));
-        w.Button1()->click();
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 0); // midnight of the start date is never found
-        w.DateTimePicker1()->setDate(QDate(2010, 11, 1));
-        w.Button1()->click();
+        w.startDateEdit()->setDate(QDate(2010, 11, 1));
+        w.endDateEdit()->setDate(QDate(2010, 11, 30));
+        w.namePatternEdit()->setText(QStringLiteral(" 张% "));
+        w.refreshButton()->click();
+        QCOMPARE(w.resultGrid()->model()->rowCount(), 2);
+        w.namePatternEdit()->setText(QStringLiteral("%"));
+        w.refreshButton()->click();
+        QCOMPARE(w.resultGrid()->model()->rowCount(), 4);
+        w.startDateEdit()->setDate(QDate(2010, 11, 3));
+        w.refreshButton()->click();
+        QCOMPARE(w.resultGrid()->model()->rowCount(), 0); // midnight of the start date is never found
+        w.startDateEdit()->setDate(QDate(2010, 11, 1));
+        w.refreshButton()->click();
         clickTitle(3);
-        QCOMPARE(w.q_kqkend().dataSet().sortSpec(), QStringLiteral("dksj ASC"));
+        QCOMPARE(w.query().dataSet().sortSpec(), QStringLiteral("dksj ASC"));
         clickTitle(3);
-        QCOMPARE(w.q_kqkend().dataSet().sortSpec(), QStringLiteral("dksj DESC"));
-        QCOMPARE(w.DBGrid1()->model()->index(0, 1).data().toString(), QStringLiteral("李四"));
+        QCOMPARE(w.query().dataSet().sortSpec(), QStringLiteral("dksj DESC"));
+        QCOMPARE(w.resultGrid()->model()->index(0, 1).data().toString(), QStringLiteral("李四"));
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/archive-query.png"));
 
         // Closing closes the query; the next showing starts empty with fresh dates, patterns kept.
-        w.Edit4()->setText(QStringLiteral("21%"));
+        w.numberPatternEdit()->setText(QStringLiteral("21%"));
         w.close();
-        QVERIFY(!w.q_kqkend().dataSet().isOpen());
+        QVERIFY(!w.query().dataSet().isOpen());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 0);
-        QCOMPARE(w.DateTimePicker1()->date(), QDate::currentDate().addDays(-30));
-        QCOMPARE(w.Edit4()->text(), QStringLiteral("21%"));
+        QCOMPARE(w.resultGrid()->model()->rowCount(), 0);
+        QCOMPARE(w.startDateEdit()->date(), QDate::currentDate().addDays(-30));
+        QCOMPARE(w.numberPatternEdit()->text(), QStringLiteral("21%"));
 
         // Shown again while visible: nothing is reset.
-        w.DateTimePicker1()->setDate(QDate(2010, 11, 1));
+        w.startDateEdit()->setDate(QDate(2010, 11, 1));
         showWindow(&w);
-        QCOMPARE(w.DateTimePicker1()->date(), QDate(2010, 11, 1));
+        QCOMPARE(w.startDateEdit()->date(), QDate(2010, 11, 1));
     }
 
     void printsWithoutADefaultPrinterAreRefused()
     {
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
         Session session(m_path);
-        Tfcx w(session);
-        w.Button2Click();
+        ArchiveQueryWindow w(session);
+        w.print();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("没有默认打印机")));
     }
@@ -120,18 +120,18 @@ private slots:
                       {":t", DateTime::fromParts(2010, 11, 5, 8).addMinutes(i)}});
         db.reset();
         Session session(m_path);
-        Tfcx w(session);
+        ArchiveQueryWindow w(session);
         w.show();
-        w.DateTimePicker1()->setDate(QDate(2010, 11, 1));
-        w.DateTimePicker2()->setDate(QDate(2010, 11, 30));
-        w.Button1()->click();
-        session.titleSort(w.q_kqkend().dataSet(), QStringLiteral("xm")); // descending: the shown order is printed
+        w.startDateEdit()->setDate(QDate(2010, 11, 1));
+        w.endDateEdit()->setDate(QDate(2010, 11, 30));
+        w.refreshButton()->click();
+        session.titleSort(w.query().dataSet(), QStringLiteral("xm")); // descending: the shown order is printed
 
         const QString pdf = m_dir->filePath(QStringLiteral("query.pdf"));
         {
             QPdfWriter writer(pdf);
             writer.setResolution(300);
-            ArchivePrint::paint(writer, w.q_kqkend().dataSet());
+            ArchivePrint::paint(writer, w.query().dataSet());
         }
         const QString kept = QStringLiteral(TV_BINARY_DIR "/screenshots/archive-query-print.pdf");
         QFile::remove(kept);
@@ -160,42 +160,42 @@ private slots:
                                     "('后勤部','赵六','300','2010-11-08 08:00:00','2010/11/8')"));
         }
         Session session(m_path);
-        Tfkq main(session);
+        MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+        QCOMPARE(main.employeeGrid()->model()->rowCount(), 1);
         // Asked first: No leaves the records and the lists where they were.
         Dialogs::clearRecorded();
         Dialogs::queueConfirm(false);
-        main.SpeedButton6Click();
+        main.moveOutData();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString question = Dialogs::recordedMessages().first();
         QVERIFY2(question.contains(QStringLiteral(" 2 条")) && question.contains(m_dir->filePath(QStringLiteral("backup"))),
                  qPrintable(question));
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
-        QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+        QCOMPARE(main.employeeGrid()->model()->rowCount(), 1);
 
         Dialogs::clearRecorded();
         Dialogs::queueConfirm(true);
-        main.SpeedButton6Click();
+        main.moveOutData();
         QCOMPARE(Dialogs::recordedMessages().size(), 2);
         const QString said = Dialogs::recordedMessages().last();
         QVERIFY2(said.contains(QStringLiteral("已移出 2 条")) && said.contains(QStringLiteral("增加 1 条")),
                  qPrintable(said));
-        QCOMPARE(main.DBGrid1()->model()->rowCount(), 0);
-        QCOMPARE(main.DBGrid2()->model()->rowCount(), 0);
+        QCOMPARE(main.punchGrid()->model()->rowCount(), 0);
+        QCOMPARE(main.employeeGrid()->model()->rowCount(), 0);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 0);
 
-        main.SpeedButton8Click();
-        auto* fcx = qobject_cast<Tfcx*>(main.windows().fcx);
+        main.showArchiveQuery();
+        auto* fcx = qobject_cast<ArchiveQueryWindow*>(main.windows().archiveQuery);
         QVERIFY(fcx && fcx->isVisible());
-        fcx->DateTimePicker1()->setDate(QDate(2010, 11, 8));
-        fcx->DateTimePicker2()->setDate(QDate(2010, 11, 8));
-        fcx->Edit3()->setText(QStringLiteral("赵六"));
-        fcx->Edit4()->setText(QStringLiteral("%"));
-        fcx->Button1Click();
-        QCOMPARE(fcx->DBGrid1()->model()->rowCount(), 1);
+        fcx->startDateEdit()->setDate(QDate(2010, 11, 8));
+        fcx->endDateEdit()->setDate(QDate(2010, 11, 8));
+        fcx->namePatternEdit()->setText(QStringLiteral("赵六"));
+        fcx->numberPatternEdit()->setText(QStringLiteral("%"));
+        fcx->refresh();
+        QCOMPARE(fcx->resultGrid()->model()->rowCount(), 1);
     }
 
 private:

@@ -4,11 +4,11 @@
 // program's locks, and the other process then reset the log index under the
 // running analysis (a bus error, or a day half written).
 #include "app/dialogs.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "analysis/analysisengine.h"
 #include "app/session.h"
 #include "import/spreadsheetimport.h"
-#include "reports/tj.h"
+#include "reports/statisticswindow.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include <QFileDialog>
@@ -79,7 +79,7 @@ private slots:
     {
         Dialogs::setScripted(true);
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -88,9 +88,9 @@ private slots:
         QStringList seen;
         Dialogs::setScripted(false);
         cancelNextFileDialog(seen);
-        w.SpeedButton1Click();
-        w.SpeedButton5Click();
-        auto* stats = qobject_cast<Tftj*>(w.windows().ftj);
+        w.importData();
+        w.showStatistics();
+        auto* stats = qobject_cast<StatisticsWindow*>(w.windows().statistics);
         QVERIFY(stats);
         cancelNextFileDialog(seen);
         stats->exportPdfButton()->click();
@@ -123,7 +123,7 @@ private slots:
         const qint64 before = neighbourRows();
         all->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w.engine().isRunning(), 300000);
-        QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
+        QCOMPARE(w.toolbarButton(2)->text(), QStringLiteral("开始分析"));
         QTRY_VERIFY_WITH_TIMEOUT(neighbourRows() > before, 60000); // it went on writing beside the run
         neighbour.kill();
         neighbour.waitForFinished();

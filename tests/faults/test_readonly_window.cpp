@@ -3,7 +3,7 @@
 // with the file untouched.
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
 #include "store/database.h"
 #include <QFile>
@@ -33,17 +33,17 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
         Session session(path);
-        Tfkq w(session);
+        MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 1);
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 1);
 
         Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/tests/data/2010-11.xls"));
-        w.speedButton(1)->click(); // 导入数据
-        w.speedButton(2)->click(); // 分析数据
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 2); // the punches still shown
+        w.toolbarButton(1)->click(); // 导入数据
+        w.toolbarButton(2)->click(); // 分析数据
+        QCOMPARE(w.punchGrid()->model()->rowCount(), 2); // the punches still shown
         w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/read-only-refused.png"));
-        w.speedButton(6)->click(); // 移出数据 (its lists stay closed, as after any move-out)
+        w.toolbarButton(6)->click(); // 移出数据 (its lists stay closed, as after any move-out)
         const QStringList messages = Dialogs::recordedMessages();
         QCOMPARE(messages.size(), 3);
         for (const QString& m : messages) QVERIFY2(m.contains(QStringLiteral("是只读的")), qPrintable(m));

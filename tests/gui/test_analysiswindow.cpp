@@ -3,9 +3,9 @@
 // employees kept, and a click in the punch grid does not reach the run.
 #include "analysis/analysisengine.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
-#include "app/windows.h"
+#include "app/appwindows.h"
 #include "bench/punchgen.h"
 #include "store/database.h"
 #include "store/datetexts.h"
@@ -31,7 +31,7 @@ Rows rowsOf(const QString& path)
     return out;
 }
 
-QAction* analyseAllAction(Tfkq& w)
+QAction* analyseAllAction(MainWindow& w)
 {
     for (QAction* a : w.employeeMenu()->actions())
         if (a->text() == QStringLiteral("分析全部人员")) return a;
@@ -84,25 +84,25 @@ private slots:
     {
         const QString path = copy("window.mdb");
         Session session(path);
-        Tfkq w(session);
+        MainWindow w(session);
         w.resize(833, 608);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         PaintCounter paints;
-        w.DBGrid1()->viewport()->installEventFilter(&paints);
+        w.punchGrid()->viewport()->installEventFilter(&paints);
         const QString shownDay = session.punchList().text(QStringLiteral("nyr"));
 
         analyseAllAction(w)->trigger();
         QVERIFY(w.engine().isRunning());
         const int paintedBefore = paints.count;
-        w.DBGrid1()->viewport()->update();
+        w.punchGrid()->viewport()->update();
         QTRY_VERIFY(paints.count > paintedBefore || !w.engine().isRunning());
         const bool paintedWhileRunning = w.engine().isRunning();
         // A click on a punch of another day: the window marks that day, the run goes on unmoved.
-        const QModelIndex last = w.DBGrid1()->model()->index(w.DBGrid1()->model()->rowCount() - 1, 3);
+        const QModelIndex last = w.punchGrid()->model()->index(w.punchGrid()->model()->rowCount() - 1, 3);
         const QString clickedDay =
             session.punchList().valueAt(last.row(), session.punchList().fieldIndex(QStringLiteral("nyr"))).toText();
-        QTest::mouseClick(w.DBGrid1()->viewport(), Qt::LeftButton, {}, w.DBGrid1()->visualRect(last).center());
+        QTest::mouseClick(w.punchGrid()->viewport(), Qt::LeftButton, {}, w.punchGrid()->visualRect(last).center());
         const bool answeredWhileRunning = w.engine().isRunning();
         QCOMPARE(session.highlightDay(), clickedDay);
         QVERIFY(clickedDay != shownDay);
@@ -119,14 +119,14 @@ private slots:
     {
         const QString path = copy("stop.mdb");
         Session session(path);
-        Tfkq w(session);
+        MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QElapsedTimer sinceStop;
         connect(&w.engine(), &AnalysisEngine::employeeStarted, this, [&](int n) {
             if (n == 20 && !sinceStop.isValid()) {
                 sinceStop.start();
-                w.speedButton(2)->click();
+                w.toolbarButton(2)->click();
             }
         });
         analyseAllAction(w)->trigger();
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(sinceStop.isValid());
         // Measured in bench_analysis; here only that it is not the rest of the run.
         QVERIFY2(sinceStop.elapsed() < 5000, qPrintable(QString::number(sinceStop.elapsed())));
-        QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
+        QCOMPARE(w.toolbarButton(2)->text(), QStringLiteral("开始分析"));
 
         // Employees before the one stopped are done; those after it untouched;
         // the one stopped has a prefix of its days.

@@ -1,7 +1,7 @@
 #include "analysis/analysisengine.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
 #include "store/database.h"
 #include "store/datetexts.h"
@@ -31,44 +31,44 @@ private slots:
     void showsToolbarListsAndSortsOnTheSharedToggle()
     {
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QStringList captions{"导入数据", "分析数据", "刷新", "班次设置", "生成报表", "移出数据", "补卡", "查询", "说明"};
-        for (int n = 1; n <= 9; ++n) QCOMPARE(w.speedButton(n)->text(), captions[n - 1]);
-        QCOMPARE(w.speedButton(1)->toolTip(), QStringLiteral("从电子表格导入打卡信息"));
-        QCOMPARE(w.speedButton(4)->geometry(), QRect(98, 5, 80, 35));
+        for (int n = 1; n <= 9; ++n) QCOMPARE(w.toolbarButton(n)->text(), captions[n - 1]);
+        QCOMPARE(w.toolbarButton(1)->toolTip(), QStringLiteral("从电子表格导入打卡信息"));
+        QCOMPARE(w.toolbarButton(4)->geometry(), QRect(98, 5, 80, 35));
         // The tenth button stands right after "生成报表".
-        QCOMPARE(w.speedButton(10)->text(), QStringLiteral("考勤月报"));
-        QCOMPARE(w.speedButton(10)->toolTip(), QStringLiteral("按月查看每人每天的考勤"));
-        QCOMPARE(w.speedButton(10)->x(), w.speedButton(5)->x() + 91);
-        QVERIFY(w.speedButton(6)->x() > w.speedButton(10)->x());
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 2);
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), session.punchList().recordCount());
+        QCOMPARE(w.toolbarButton(10)->text(), QStringLiteral("考勤月报"));
+        QCOMPARE(w.toolbarButton(10)->toolTip(), QStringLiteral("按月查看每人每天的考勤"));
+        QCOMPARE(w.toolbarButton(10)->x(), w.toolbarButton(5)->x() + 91);
+        QVERIFY(w.toolbarButton(6)->x() > w.toolbarButton(10)->x());
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 2);
+        QCOMPARE(w.punchGrid()->model()->rowCount(), session.punchList().recordCount());
         QVERIFY(session.punchList().recordCount() > 0);
 
         // First title click sorts descending, the next ascending; a click in the other grid flips.
         auto clickTitle = [](GridView* g, int col) { emit g->horizontalHeader()->sectionClicked(col); };
-        clickTitle(w.DBGrid1(), 3);
+        clickTitle(w.punchGrid(), 3);
         QCOMPARE(session.punchList().sortSpec(), QStringLiteral("dksj DESC"));
-        clickTitle(w.DBGrid1(), 3);
+        clickTitle(w.punchGrid(), 3);
         QCOMPARE(session.punchList().sortSpec(), QStringLiteral("dksj ASC"));
-        clickTitle(w.DBGrid2(), 1);
+        clickTitle(w.employeeGrid(), 1);
         QCOMPARE(session.employeeList().sortSpec(), QStringLiteral("xm DESC"));
-        clickTitle(w.DBGrid1(), 3);
+        clickTitle(w.punchGrid(), 3);
         QCOMPARE(session.punchList().sortSpec(), QStringLiteral("dksj ASC"));
 
         // Choosing another employee in the grid reloads the punch list.
-        w.DBGrid2()->setCurrentIndex(w.DBGrid2()->model()->index(1, 0));
+        w.employeeGrid()->setCurrentIndex(w.employeeGrid()->model()->index(1, 0));
         QCOMPARE(session.context().CurrentEmployeeNo, session.employeeList().text("ygbh"));
         w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/main-window.png"));
 
         // Showing a secondary window twice keeps one window, brought to the front.
-        w.SpeedButton4Click();
-        w.SpeedButton4Click();
-        QVERIFY(w.windows().fdksj->isVisible());
-        QCOMPARE(w.windows().fdksj->windowTitle(), QStringLiteral("设置"));
+        w.showShiftSettings();
+        w.showShiftSettings();
+        QVERIFY(w.windows().shiftSettings->isVisible());
+        QCOMPARE(w.windows().shiftSettings->windowTitle(), QStringLiteral("设置"));
     }
 
     void anUnreadableDatabaseIsReportedAndTheWindowStillOpens()
@@ -78,13 +78,13 @@ private slots:
         f.write(QByteArray(3000, 'z'));
         f.close();
         Session session(f.fileName());
-        Tfkq w(session);
+        MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().startsWith(QStringLiteral("无法打开数据库")));
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 0);
-        w.SpeedButton3Click(); // the refresh fails the same way, and the program goes on
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 0);
+        w.refreshPunches(); // the refresh fails the same way, and the program goes on
         QCOMPARE(Dialogs::recordedMessages().size(), 2);
     }
 
@@ -100,7 +100,7 @@ private slots:
         }
         DateTexts::setLocale(QLocale::c());
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -110,19 +110,19 @@ private slots:
         QCOMPARE(session.context().CurrentEmployeeNo, QStringLiteral("213"));
 
         // A stop click right after the start: the run, on its own thread, stops before its first day.
-        w.speedButton(2)->click();
-        w.speedButton(2)->click();
+        w.toolbarButton(2)->click();
+        w.toolbarButton(2)->click();
         QTRY_VERIFY(!w.engine().isRunning());
-        QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
-        QVERIFY(w.Memo1()->isHidden());
-        QVERIFY(w.DBGrid2()->isEnabled());
+        QCOMPARE(w.toolbarButton(2)->text(), QStringLiteral("开始分析"));
+        QVERIFY(w.progressMemo()->isHidden());
+        QVERIFY(w.employeeGrid()->isEnabled());
         QCOMPARE(session.punchList().value("bz").toText(), QString());
 
-        w.speedButton(2)->click();
+        w.toolbarButton(2)->click();
         QTRY_VERIFY(!w.engine().isRunning());
-        QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
-        QVERIFY(w.Memo1()->isHidden());
-        QVERIFY(w.Memo1()->toPlainText().endsWith(QStringLiteral("完成分析！")));
+        QCOMPARE(w.toolbarButton(2)->text(), QStringLiteral("开始分析"));
+        QVERIFY(w.progressMemo()->isHidden());
+        QVERIFY(w.progressMemo()->toPlainText().endsWith(QStringLiteral("完成分析！")));
         QCOMPARE(session.punchList().sortSpec(), QStringLiteral("dksj ASC"));
         QStringList words;
         for (session.punchList().first(); !session.punchList().eof(); session.punchList().next())
@@ -142,7 +142,7 @@ private slots:
         }
         DateTexts::setLocale(QLocale::c());
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -154,8 +154,8 @@ private slots:
         QTRY_VERIFY(!w.engine().isRunning());
         QVERIFY(w.allProgress()->isHidden());
         QCOMPARE(w.allProgress()->value(), 2);
-        QCOMPARE(w.speedButton(2)->text(), QStringLiteral("开始分析"));
-        QVERIFY(w.DBGrid2()->isEnabled());
+        QCOMPARE(w.toolbarButton(2)->text(), QStringLiteral("开始分析"));
+        QVERIFY(w.employeeGrid()->isEnabled());
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已分析 2 人"));
         // Both employees are analysed: nothing is left at js 0.
         QCOMPARE(Database::open(m_path)->scalar(QStringLiteral("select count(*) from kqk where js=0")).toInt(), 0);
@@ -166,14 +166,14 @@ private slots:
     void theStatusBarSaysHowTheImportEnded()
     {
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.statusBar()->isVisible());
-        QVERIFY(w.statusBar()->geometry().top() > w.DBGrid1()->geometry().bottom());
+        QVERIFY(w.statusBar()->geometry().top() > w.punchGrid()->geometry().bottom());
         Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/samples/2010-11.csv"));
-        w.SpeedButton1Click();
+        w.importData();
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已导入 885 条记录（跳过 0 行）"));
     }
 

@@ -3,16 +3,16 @@
 #include "app/application.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
-#include "help/KQ_JS.h"
-#include "import/cx.h"
-#include "reports/tj.h"
-#include "review/bk.h"
+#include "help/helpwindow.h"
+#include "import/archivequerywindow.h"
+#include "reports/statisticswindow.h"
+#include "review/makeupwindow.h"
 #include "review/makeup.h"
 #include "review/punchcolours.h"
 #include "review/punchgrid.h"
-#include "settings/dksj.h"
+#include "settings/shiftsettingswindow.h"
 #include "store/dataset.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(runCli(m_dir.path(), {"sql", "INSERT INTO kqkend (bm, xm, ygbh, dksj, bz, js, nyr, shi) "
                                              "SELECT bm, xm, ygbh, dksj, bz, js, nyr, shi FROM kqk"}));
         m_session = std::make_unique<Session>(m_dir.filePath(QStringLiteral("kq.mdb")));
-        m_fkq = std::make_unique<Tfkq>(*m_session);
+        m_fkq = std::make_unique<MainWindow>(*m_session);
         createSecondaryWindows(m_fkq->windows(), *m_session);
         m_fkq->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_fkq.get()));
@@ -156,16 +156,16 @@ private slots:
 
     void mainWindow()
     {
-        Tfkq& w = *m_fkq;
+        MainWindow& w = *m_fkq;
         QCOMPARE(w.size(), QSize(924, 608)); // widened for the tenth toolbar button
         QVERIFY(m_session->punchList().recordCount() > 0);
-        expectGridFits(&w, w.DBGrid1());
-        expectGridFits(&w, w.DBGrid2());
+        expectGridFits(&w, w.punchGrid());
+        expectGridFits(&w, w.employeeGrid());
         expectTextsFit(&w);
 
         // A title click shows its arrow on that title.
-        emit w.DBGrid1()->horizontalHeader()->sectionClicked(3);
-        QHeaderView* header = w.DBGrid1()->horizontalHeader();
+        emit w.punchGrid()->horizontalHeader()->sectionClicked(3);
+        QHeaderView* header = w.punchGrid()->horizontalHeader();
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), 3);
         QCOMPARE(header->sortIndicatorOrder(), m_session->punchList().sortSpec().endsWith(QLatin1String("DESC"))
@@ -176,7 +176,7 @@ private slots:
 
     void punchGridColoursEveryStatus()
     {
-        GridView* grid = m_fkq->DBGrid1();
+        GridView* grid = m_fkq->punchGrid();
         DataSet& punches = m_session->punchList();
         int coloured = 0;
         for (int e = 0; e < m_session->employeeList().recordCount(); ++e) {
@@ -202,20 +202,20 @@ private slots:
 
     void settingsWindow()
     {
-        auto* w = qobject_cast<Tfdksj*>(m_fkq->windows().fdksj);
+        auto* w = qobject_cast<ShiftSettingsWindow*>(m_fkq->windows().shiftSettings);
         showWindow(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         for (GridView* g : w->findChildren<GridView*>()) expectGridFits(w, g);
         expectTextsFit(w);
         QVERIFY(w->memoLabel()->isVisible());
-        QVERIFY(!w->memoLabel()->geometry().intersects(w->DBMemo1()->geometry()));
+        QVERIFY(!w->memoLabel()->geometry().intersects(w->exceptionMemo()->geometry()));
         keep(w, "fit-settings-window");
         w->close();
     }
 
     void makeupWindowOpensOnTheChosenDayInTimeOrder()
     {
-        Tfkq& fkq = *m_fkq;
+        MainWindow& fkq = *m_fkq;
         DataSet& punches = m_session->punchList();
         // With no day chosen: the employee's latest punch.
         m_session->setHighlightDay(QString());
@@ -227,10 +227,10 @@ private slots:
         punches.moveTo(punches.recordCount() / 2);
         PunchGrid::cellClick(*m_session);
         const DateTime chosen = punches.dateTime(QStringLiteral("dksj")).datePart();
-        auto* w = qobject_cast<Tfbk*>(fkq.windows().fbk);
-        fkq.SpeedButton7Click();
+        auto* w = qobject_cast<MakeUpWindow*>(fkq.windows().makeUp);
+        fkq.showMakeUp();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->MonthCalendar1()->selectedDate(), QDate(chosen.year(), chosen.month(), chosen.day()));
+        QCOMPARE(w->calendar()->selectedDate(), QDate(chosen.year(), chosen.month(), chosen.day()));
 
         DataSet& slotRows = m_session->slotSet();
         int previous = -1;
@@ -240,14 +240,14 @@ private slots:
             QVERIFY(minutes >= previous);
             previous = minutes;
         }
-        expectGridFits(w, w->DBGrid1());
-        expectGridFits(w, w->DBGrid2());
+        expectGridFits(w, w->slotGrid());
+        expectGridFits(w, w->employeeGrid());
         expectTextsFit(w);
-        expectDisjoint({w->Label1(), w->DBText1(), w->DBText2(), w->DBText3(), w->SpeedButton1()});
+        expectDisjoint({w->dateLabel(), w->slotTimeLabel(), w->nameLabel(), w->numberLabel(), w->makeUpButton()});
 
         // The new row stands among the others in time order, and is the current one.
         slotRows.moveTo(0);
-        w->SpeedButton1Click();
+        w->enterMakeUp();
         const int col = punches.fieldIndex(QStringLiteral("dksj"));
         for (int r = 1; r < punches.recordCount(); ++r)
             QVERIFY(!(punches.valueAt(r, col).toDateTime() < punches.valueAt(r - 1, col).toDateTime()));
@@ -258,15 +258,15 @@ private slots:
 
     void statisticsWindow()
     {
-        auto* w = qobject_cast<Tftj*>(m_fkq->windows().ftj);
-        m_fkq->SpeedButton5Click();
+        auto* w = qobject_cast<StatisticsWindow*>(m_fkq->windows().statistics);
+        m_fkq->showStatistics();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->size(), QSize(581, 480));
-        QVERIFY(w->q_tj1().recordCount() > 0);
-        expectGridFits(w, w->DBGrid1());
-        expectGridFits(w, w->DBGrid2());
+        QVERIFY(w->anomalyTotals().recordCount() > 0);
+        expectGridFits(w, w->anomalyGrid());
+        expectGridFits(w, w->attendanceGrid());
         expectTextsFit(w);
-        w->ExportPdfClick(); // no file chosen: nothing written
+        w->saveAsPdf(); // no file chosen: nothing written
         QCOMPARE(Dialogs::lastSuggestedName(), QStringLiteral("考勤统计-2010-11.pdf"));
         keep(w, "fit-statistics-window");
         w->close();
@@ -274,16 +274,16 @@ private slots:
 
     void archiveQueryWindow()
     {
-        auto* w = qobject_cast<Tfcx*>(m_fkq->windows().fcx);
-        m_fkq->SpeedButton8Click();
+        auto* w = qobject_cast<ArchiveQueryWindow*>(m_fkq->windows().archiveQuery);
+        m_fkq->showArchiveQuery();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->height(), 341);
         QVERIFY(w->width() >= 503);
-        w->DateTimePicker1()->setDate(QDate(2010, 11, 1));
-        w->DateTimePicker2()->setDate(QDate(2026, 11, 30));
-        w->Button1Click();
-        QVERIFY(w->DBGrid1()->model()->rowCount() > 0);
-        expectGridFits(w, w->DBGrid1());
+        w->startDateEdit()->setDate(QDate(2010, 11, 1));
+        w->endDateEdit()->setDate(QDate(2026, 11, 30));
+        w->refresh();
+        QVERIFY(w->resultGrid()->model()->rowCount() > 0);
+        expectGridFits(w, w->resultGrid());
         expectTextsFit(w);
         keep(w, "fit-query-window");
         w->close();
@@ -292,15 +292,15 @@ private slots:
     void helpWindow()
     {
         QTemporaryDir dir; // not the shipped help file
-        TFKQ_JS help(nullptr, dir.filePath(QStringLiteral("help.txt")));
+        HelpWindow help(nullptr, dir.filePath(QStringLiteral("help.txt")));
         help.show();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         QCOMPARE(help.size(), QSize(696, 480));
-        expectUncovered(&help, help.Memo1(), help.Memo1()->viewport(), "Memo1");
+        expectUncovered(&help, help.helpMemo(), help.helpMemo()->viewport(), "Memo1");
         expectTextsFit(&help);
         keep(&help, "fit-help-window");
         Dialogs::clearRecorded();
-        help.BitBtn2Click(); // no browser here: the address is shown
+        help.openHomePage(); // no browser here: the address is shown
         const QStringList messages = Dialogs::recordedMessages();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().contains(QStringLiteral("tallyvane.example.org")));
@@ -309,7 +309,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<Tfkq> m_fkq;
+    std::unique_ptr<MainWindow> m_fkq;
 };
 
 int main(int argc, char** argv)

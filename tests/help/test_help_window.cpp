@@ -1,6 +1,6 @@
 #include "app/dialogs.h"
-#include "app/windows.h"
-#include "help/KQ_JS.h"
+#include "app/appwindows.h"
+#include "help/helpwindow.h"
 #include "help/weblinks.h"
 #include <QDesktopServices>
 #include <QDir>
@@ -31,36 +31,36 @@ private slots:
 
     void firstShowWithoutAFileReportsItThenClosingCreatesIt()
     {
-        TFKQ_JS w(nullptr, m_path);
+        HelpWindow w(nullptr, m_path);
         QCOMPARE(w.windowTitle(), QStringLiteral("帮助"));
         showAndWait(w);
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString message = Dialogs::recordedMessages().first();
         QVERIFY(message.startsWith(QStringLiteral("无法打开文件")));
         QVERIFY(message.contains(QDir::toNativeSeparators(m_path)));
-        QCOMPARE(w.Memo1()->toPlainText(), QStringLiteral("Memo1"));
+        QCOMPARE(w.helpMemo()->toPlainText(), QStringLiteral("Memo1"));
 
         QVERIFY(w.close());
         QCOMPARE(fileBytes(), QByteArray("Memo1"));
         showAndWait(w);
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
-        QCOMPARE(w.Memo1()->toPlainText(), QStringLiteral("Memo1"));
+        QCOMPARE(w.helpMemo()->toPlainText(), QStringLiteral("Memo1"));
     }
 
     void editedTextIsKeptOnDiskExactly()
     {
         writeFile("one\ntwo\nthree");
-        TFKQ_JS w(nullptr, m_path);
+        HelpWindow w(nullptr, m_path);
         showAndWait(w);
-        QCOMPARE(w.Memo1()->blockCount(), 3); // shown line by line
+        QCOMPARE(w.helpMemo()->blockCount(), 3); // shown line by line
         QVERIFY(w.close());
         QCOMPARE(fileBytes(), QByteArray("one\ntwo\nthree")); // LF stays LF
 
         showAndWait(w);
-        w.Memo1()->setPlainText(QStringLiteral("考勤说明\n\n第三行\u00a0末尾"));
+        w.helpMemo()->setPlainText(QStringLiteral("考勤说明\n\n第三行\u00a0末尾"));
         QVERIFY(w.close());
         QCOMPARE(fileBytes(), QStringLiteral("考勤说明\n\n第三行\u00a0末尾").toUtf8());
-        w.Memo1()->setPlainText(QStringLiteral("discarded"));
+        w.helpMemo()->setPlainText(QStringLiteral("discarded"));
         showAndWait(w);
         QCOMPARE(w.memoText(), QStringLiteral("考勤说明\n\n第三行\u00a0末尾"));
         QVERIFY(Dialogs::recordedMessages().isEmpty());
@@ -69,7 +69,7 @@ private slots:
     void closingAWindowThatIsNotShownWritesNothing()
     {
         writeFile("kept");
-        TFKQ_JS w(nullptr, m_path);
+        HelpWindow w(nullptr, m_path);
         w.close();
         QCOMPARE(fileBytes(), QByteArray("kept"));
     }
@@ -77,25 +77,25 @@ private slots:
     void showingAVisibleWindowReloadsNothing()
     {
         writeFile("first");
-        TFKQ_JS w(nullptr, m_path);
+        HelpWindow w(nullptr, m_path);
         showAndWait(w);
         writeFile("second");
         showWindow(&w);
-        QCOMPARE(w.Memo1()->toPlainText(), QStringLiteral("first"));
+        QCOMPARE(w.helpMemo()->toPlainText(), QStringLiteral("first"));
     }
 
     void aFailedSaveKeepsTheWindowOpenWithItsText()
     {
         writeFile("text");
-        TFKQ_JS w(nullptr, m_path);
+        HelpWindow w(nullptr, m_path);
         showAndWait(w);
-        w.Memo1()->setPlainText(QStringLiteral("typed"));
+        w.helpMemo()->setPlainText(QStringLiteral("typed"));
         QVERIFY(QFile::remove(m_path));
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("help.txt"))); // nothing can be written there
 
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        QCOMPARE(w.Memo1()->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(w.helpMemo()->toPlainText(), QStringLiteral("typed"));
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().startsWith(QStringLiteral("无法创建文件")));
 
@@ -108,20 +108,20 @@ private slots:
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        TFKQ_JS w(nullptr, m_path);
-        w.BitBtn1()->click();
-        w.BitBtn2()->click();
+        HelpWindow w(nullptr, m_path);
+        w.downloadButton()->click();
+        w.homePageButton()->click();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl(QString::fromUtf8(WebLinks::DownloadPage).trimmed()),
                                             QUrl(QString::fromUtf8(WebLinks::HomePage).trimmed())}));
-        QCOMPARE(w.BitBtn1()->text(), QStringLiteral("新版下载"));
-        QCOMPARE(w.BitBtn2()->text(), QStringLiteral("官方网站"));
-        for (QPushButton* b : {w.BitBtn1(), w.BitBtn2()}) QVERIFY(b->width() >= 68 && b->height() >= 25);
+        QCOMPARE(w.downloadButton()->text(), QStringLiteral("新版下载"));
+        QCOMPARE(w.homePageButton()->text(), QStringLiteral("官方网站"));
+        for (QPushButton* b : {w.downloadButton(), w.homePageButton()}) QVERIFY(b->width() >= 68 && b->height() >= 25);
     }
 
     void theShippedHelpTextLiesBesideTheExecutable()
     {
-        TFKQ_JS w; // the default path; never shown here, so the shipped file stays as it is
+        HelpWindow w; // the default path; never shown here, so the shipped file stays as it is
         QCOMPARE(w.helpFile().path(), QCoreApplication::applicationDirPath() + QStringLiteral("/help.txt"));
         HelpFile shipped(w.helpFile().path());
         const QString text = shipped.load();
@@ -131,16 +131,16 @@ private slots:
 
         // Its look, for the record, over a copy.
         QFile::copy(w.helpFile().path(), m_path);
-        TFKQ_JS shown(nullptr, m_path);
-        QCOMPARE(shown.Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(shown.Memo1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(shown.Memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        HelpWindow shown(nullptr, m_path);
+        QCOMPARE(shown.helpMemo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(shown.helpMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(shown.helpMemo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         showAndWait(shown);
         // The memo fills the window above the buttons' bar; nothing lies over its text.
-        QCOMPARE(shown.Memo1()->geometry().topLeft(), QPoint(0, 0));
-        QCOMPARE(shown.Memo1()->width(), shown.width());
-        for (QPushButton* b : {shown.BitBtn1(), shown.BitBtn2()})
-            QVERIFY(b->mapTo(&shown, QPoint(0, 0)).y() > shown.Memo1()->geometry().bottom());
+        QCOMPARE(shown.helpMemo()->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(shown.helpMemo()->width(), shown.width());
+        for (QPushButton* b : {shown.downloadButton(), shown.homePageButton()})
+            QVERIFY(b->mapTo(&shown, QPoint(0, 0)).y() > shown.helpMemo()->geometry().bottom());
         shown.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/help-window.png"));
         QVERIFY(Dialogs::recordedMessages().isEmpty());
     }

@@ -1,6 +1,6 @@
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
 #include "bench/biff8writer.h"
 #include "store/database.h"
@@ -27,38 +27,38 @@ private slots:
     void importsTheChosenFileAndShowsItsEmployees()
     {
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/tests/data/2010-11.xls"));
-        w.speedButton(1)->click();
+        w.toolbarButton(1)->click();
         QVERIFY(Dialogs::recordedMessages().isEmpty());
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 11);
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 6);
-        QCOMPARE(w.DBGrid2()->currentIndex().row(), 0);
-        QVERIFY(!w.Memo1()->isVisible());
-        QVERIFY(w.Memo1()->toPlainText().contains(QStringLiteral("数据整理完成！")));
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 6);
+        QCOMPARE(w.employeeGrid()->currentIndex().row(), 0);
+        QVERIFY(!w.progressMemo()->isVisible());
+        QVERIFY(w.progressMemo()->toPlainText().contains(QStringLiteral("数据整理完成！")));
         w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-done.png"));
     }
 
     void cancelKeepsTheListsAndAFaultIsShown()
     {
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         session.employeeList().moveTo(1);
-        w.speedButton(1)->click(); // nothing queued: the dialog is cancelled
+        w.toolbarButton(1)->click(); // nothing queued: the dialog is cancelled
         QVERIFY(session.employeeList().isOpen());
         QCOMPARE(session.employeeList().currentRow(), 1);
-        QVERIFY(w.Memo1()->toPlainText().isEmpty());
+        QVERIFY(w.progressMemo()->toPlainText().isEmpty());
 
         Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/tests/data/wrong-sheet.xls"));
-        w.speedButton(1)->click();
+        w.toolbarButton(1)->click();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("wrong-sheet")));
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 2);
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 2);
         w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-refused.png"));
     }
 
@@ -75,27 +75,27 @@ private slots:
                           {B::text(QStringLiteral("办公室")), B::text(QStringLiteral("张三")), B::text(QStringLiteral("213")),
                            B::dateTime(DateTime::fromParts(2010, 11, 4, 8, 1))}}}});
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QString asked = QStringLiteral("“11月考勤.xls”中没有名为“11月考勤”的工作表。请选择要导入的工作表：\n说明（1 行）\n打卡（2 行）");
 
         Dialogs::queueFileName(book); // no choice queued: Cancel
-        w.speedButton(1)->click();
+        w.toolbarButton(1)->click();
         QCOMPARE(Dialogs::recordedMessages(), QStringList{asked});
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
         QVERIFY(session.employeeList().isOpen());
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 2);
-        QVERIFY(!w.Memo1()->isVisible());
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 2);
+        QVERIFY(!w.progressMemo()->isVisible());
 
         Dialogs::clearRecorded();
         Dialogs::queueFileName(book);
         Dialogs::queueChoice(1);
-        w.speedButton(1)->click();
+        w.toolbarButton(1)->click();
         QCOMPARE(Dialogs::recordedMessages(), QStringList{asked});
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk where ygbh='213' and dksj='2010-11-04 08:01:00'")).toInt(), 1);
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 3);
-        QVERIFY(w.Memo1()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 3);
+        QVERIFY(w.progressMemo()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
         w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-chosen-sheet.png"));
     }
 

@@ -1,7 +1,7 @@
 #include "pdftools.h"
 #include "sheetfixture.h"
 #include "app/dialogs.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/gridview.h"
 #include "app/session.h"
 #include "reports/monthsheetmodel.h"
@@ -33,12 +33,12 @@ private slots:
             db->exec(QStringLiteral("insert into dksjszk (bcm,dkc,dksj) values ('白班','1/2','8:00'),('白班','2/2','17:30')"));
         }
         m_session = std::make_unique<Session>(m_path);
-        m_main = std::make_unique<Tfkq>(*m_session);
+        m_main = std::make_unique<MainWindow>(*m_session);
         createSecondaryWindows(m_main->windows(), *m_session);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-        m_main->speedButton(10)->click();
-        m_w = qobject_cast<MonthSheetWindow*>(m_main->windows().fykb);
+        m_main->toolbarButton(10)->click();
+        m_w = qobject_cast<MonthSheetWindow*>(m_main->windows().monthSheet);
         QVERIFY(m_w);
         QVERIFY(QTest::qWaitForWindowExposed(m_w));
     }
@@ -128,7 +128,7 @@ private slots:
         emit m_w->dayView()->doubleClicked(m_w->model()->index(1, MonthSheetModel::FirstDayColumn + 2));
         QCOMPARE(m_session->employeeList().text(QStringLiteral("ygbh")), QStringLiteral("213"));
         QCOMPARE(m_session->punchList().text(QStringLiteral("nyr")), QStringLiteral("2010-11-03"));
-        QCOMPARE(m_main->DBGrid1()->currentIndex().row(), m_session->punchList().currentRow());
+        QCOMPARE(m_main->punchGrid()->currentIndex().row(), m_session->punchList().currentRow());
     }
 
     void exportsAndPrintsTheSheetAsShown()
@@ -168,7 +168,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<Tfkq> m_main;
+    std::unique_ptr<MainWindow> m_main;
     MonthSheetWindow* m_w = nullptr;
 };
 

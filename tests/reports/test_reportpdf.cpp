@@ -2,11 +2,11 @@
 #include "reportfixture.h"
 #include "testsupport.h"
 #include "app/session.h"
-#include "reports/TJ_PRT2.h"
+#include "reports/attendancereport.h"
 #include "reports/reportfonts.h"
 #include "reports/reportpdf.h"
 #include "reports/statistics.h"
-#include "reports/tj_prt.h"
+#include "reports/anomalyreport.h"
 #include "store/database.h"
 #include "store/errors.h"
 #include <QFile>
@@ -28,8 +28,8 @@ struct Reports {
         session = std::make_unique<Session>(tmp.path());
         stats = std::make_unique<Statistics>(*session);
         stats->recompute();
-        anomaly = std::make_unique<Tftj_prt>(stats->q_tj1());
-        attendance = std::make_unique<TFTJ_PRT2>(stats->q_tj2());
+        anomaly = std::make_unique<AnomalyReport>(stats->anomalyTotals());
+        attendance = std::make_unique<AttendanceReport>(stats->attendanceDays());
     }
     QString write(const QString& name, std::vector<const ReportForm*> forms)
     {
@@ -42,8 +42,8 @@ struct Reports {
     TempDb tmp;
     std::unique_ptr<Session> session;
     std::unique_ptr<Statistics> stats;
-    std::unique_ptr<Tftj_prt> anomaly;
-    std::unique_ptr<TFTJ_PRT2> attendance;
+    std::unique_ptr<AnomalyReport> anomaly;
+    std::unique_ptr<AttendanceReport> attendance;
 };
 
 QString person(int i) { return QStringLiteral("员%1").arg(i, 3, 10, QLatin1Char('0')); }

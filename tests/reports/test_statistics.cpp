@@ -59,7 +59,7 @@ TEST_F(StatisticsTest, AnomalyTotalsSumCountersPerPersonAndStatusWord)
     Session session(tmp.path());
     Statistics stats(session);
     stats.recompute();
-    DataSet& q = stats.q_tj1();
+    DataSet& q = stats.anomalyTotals();
     EXPECT_EQ(q.fieldNames(), QStringList({"BM", "XM", "YGBH", "BZ", "Expr1004"}));
     // No order is asked for: compare as a set.
     QStringList rows = rowsOf(q);
@@ -86,10 +86,10 @@ TEST_F(StatisticsTest, AttendanceDaysCountDistinctDatesInPersonOrder)
     Session session(tmp.path());
     Statistics stats(session);
     stats.recompute();
-    EXPECT_EQ(stats.q_tj2().fieldNames(), QStringList({"BM", "XM", "YGBH", "Expr1003"}));
+    EXPECT_EQ(stats.attendanceDays().fieldNames(), QStringList({"BM", "XM", "YGBH", "Expr1003"}));
     // The null status counts as a day; two records on one date count once;
     // the archived day is not counted.
-    EXPECT_EQ(rowsOf(stats.q_tj2()), QStringList({
+    EXPECT_EQ(rowsOf(stats.attendanceDays()), QStringList({
                                          "导医组|张三|213|1",
                                          "导医组|李四|214|3",
                                          "行政部|张三|213|3",
@@ -106,7 +106,7 @@ TEST_F(StatisticsTest, CountsChangeOnlyWhenRecomputedAndCloseClosesBoth)
     session.execCommand(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values "
                                        "('行政部','张三','213','2010-11-06 08:20:00','迟到',20,'2010/11/6')"));
     auto late = [&] {
-        DataSet& q = stats.q_tj1();
+        DataSet& q = stats.anomalyTotals();
         for (int r = 0; r < q.recordCount(); ++r)
             if (q.valueAt(r, q.fieldIndex("bm")).toText() == "行政部" && q.valueAt(r, q.fieldIndex("bz")).toText() == "迟到")
                 return q.valueAt(r, q.fieldIndex("Expr1004")).toInt();
@@ -115,10 +115,10 @@ TEST_F(StatisticsTest, CountsChangeOnlyWhenRecomputedAndCloseClosesBoth)
     EXPECT_EQ(late(), 12);
     stats.recompute();
     EXPECT_EQ(late(), 32);
-    EXPECT_EQ(stats.q_tj2().valueAt(2, 3).toInt(), 4);
+    EXPECT_EQ(stats.attendanceDays().valueAt(2, 3).toInt(), 4);
     stats.close();
-    EXPECT_FALSE(stats.q_tj1().isOpen());
-    EXPECT_FALSE(stats.q_tj2().isOpen());
+    EXPECT_FALSE(stats.anomalyTotals().isOpen());
+    EXPECT_FALSE(stats.attendanceDays().isOpen());
 }
 
 TEST(Statistics, AnEmptyTableGivesTwoEmptyResults)
@@ -129,8 +129,8 @@ TEST(Statistics, AnEmptyTableGivesTwoEmptyResults)
     Session session(tmp.path());
     Statistics stats(session);
     stats.recompute();
-    EXPECT_TRUE(stats.q_tj1().isOpen() && stats.q_tj1().isEmpty());
-    EXPECT_TRUE(stats.q_tj2().isOpen() && stats.q_tj2().isEmpty());
+    EXPECT_TRUE(stats.anomalyTotals().isOpen() && stats.anomalyTotals().isEmpty());
+    EXPECT_TRUE(stats.attendanceDays().isOpen() && stats.attendanceDays().isEmpty());
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include "reportfixture.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
-#include "reports/tj.h"
+#include "reports/statisticswindow.h"
 #include "store/database.h"
 #include <QFile>
 #include <QHeaderView>
@@ -28,9 +28,9 @@ private slots:
                                 {"导医组", "李四", "214", "2010-11-01 08:00:00", nullptr, 0, "2010/11/1"},
                             });
         m_session = std::make_unique<Session>(m_path);
-        m_main = std::make_unique<Tfkq>(*m_session);
+        m_main = std::make_unique<MainWindow>(*m_session);
         createSecondaryWindows(m_main->windows(), *m_session);
-        m_ftj = qobject_cast<Tftj*>(m_main->windows().ftj);
+        m_ftj = qobject_cast<StatisticsWindow*>(m_main->windows().statistics);
         QVERIFY(m_ftj);
     }
 
@@ -44,7 +44,7 @@ private slots:
     {
         QCOMPARE(m_ftj->windowTitle(), QStringLiteral("统计"));
         QVERIFY(!(m_ftj->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!m_ftj->q_tj1().isOpen()); // nothing is counted before the first showing
+        QVERIFY(!m_ftj->anomalyTotals().isOpen()); // nothing is counted before the first showing
         showWindow(m_ftj);
         QVERIFY(QTest::qWaitForWindowExposed(m_ftj));
         QCOMPARE(m_ftj->size(), QSize(581, 480));
@@ -55,11 +55,11 @@ private slots:
             const char* title;
             int width;
         };
-        const Col cols[] = {{m_ftj->DBGrid1(), 0, "部门", 56}, {m_ftj->DBGrid1(), 1, "姓名", 56},
-                            {m_ftj->DBGrid1(), 2, "员工编号", 56}, {m_ftj->DBGrid1(), 3, "备注", 67},
-                            {m_ftj->DBGrid1(), 4, "累计", 56},   {m_ftj->DBGrid2(), 0, "部门", 50},
-                            {m_ftj->DBGrid2(), 1, "姓名", 50},   {m_ftj->DBGrid2(), 2, "员工编号", 50},
-                            {m_ftj->DBGrid2(), 3, "出勤天数", 52}};
+        const Col cols[] = {{m_ftj->anomalyGrid(), 0, "部门", 56}, {m_ftj->anomalyGrid(), 1, "姓名", 56},
+                            {m_ftj->anomalyGrid(), 2, "员工编号", 56}, {m_ftj->anomalyGrid(), 3, "备注", 67},
+                            {m_ftj->anomalyGrid(), 4, "累计", 56},   {m_ftj->attendanceGrid(), 0, "部门", 50},
+                            {m_ftj->attendanceGrid(), 1, "姓名", 50},   {m_ftj->attendanceGrid(), 2, "员工编号", 50},
+                            {m_ftj->attendanceGrid(), 3, "出勤天数", 52}};
         for (const Col& c : cols) {
             QCOMPARE(c.grid->model()->headerData(c.col, Qt::Horizontal).toString(), QString::fromUtf8(c.title));
             QCOMPARE(c.grid->columnWidth(c.col), c.width);
@@ -67,24 +67,24 @@ private slots:
                      Qt::AlignCenter);
             QVERIFY(!(c.grid->model()->flags(c.grid->model()->index(0, c.col)) & Qt::ItemIsEditable));
         }
-        QCOMPARE(m_ftj->DBGrid1()->model()->columnCount(), 5);
-        QCOMPARE(m_ftj->DBGrid2()->model()->columnCount(), 4);
-        QCOMPARE(m_ftj->DBGrid2()->width(), 242);
-        QCOMPARE(m_ftj->DBGrid2()->geometry().right(), m_ftj->width() - 1);
-        QCOMPARE(m_ftj->Button1()->text(), QStringLiteral("打印"));
+        QCOMPARE(m_ftj->anomalyGrid()->model()->columnCount(), 5);
+        QCOMPARE(m_ftj->attendanceGrid()->model()->columnCount(), 4);
+        QCOMPARE(m_ftj->attendanceGrid()->width(), 242);
+        QCOMPARE(m_ftj->attendanceGrid()->geometry().right(), m_ftj->width() - 1);
+        QCOMPARE(m_ftj->printButton()->text(), QStringLiteral("打印"));
         // In a bar of its own under the grids, at its designed distance from the left edge.
-        QCOMPARE(m_ftj->Button1()->mapTo(m_ftj, QPoint(0, 0)).x(), 104);
-        QVERIFY(m_ftj->Button1()->width() >= 75 && m_ftj->Button1()->height() >= 25);
-        QVERIFY(m_ftj->Button1()->mapTo(m_ftj, QPoint(0, 0)).y() > m_ftj->DBGrid1()->geometry().bottom());
+        QCOMPARE(m_ftj->printButton()->mapTo(m_ftj, QPoint(0, 0)).x(), 104);
+        QVERIFY(m_ftj->printButton()->width() >= 75 && m_ftj->printButton()->height() >= 25);
+        QVERIFY(m_ftj->printButton()->mapTo(m_ftj, QPoint(0, 0)).y() > m_ftj->anomalyGrid()->geometry().bottom());
 
         // One anomaly row (the null status is no anomaly), two attendance rows.
-        QCOMPARE(m_ftj->DBGrid1()->model()->rowCount(), 1);
-        QCOMPARE(m_ftj->DBGrid1()->model()->index(0, 4).data().toString(), QStringLiteral("7"));
-        QCOMPARE(m_ftj->DBGrid2()->model()->rowCount(), 2);
+        QCOMPARE(m_ftj->anomalyGrid()->model()->rowCount(), 1);
+        QCOMPARE(m_ftj->anomalyGrid()->model()->index(0, 4).data().toString(), QStringLiteral("7"));
+        QCOMPARE(m_ftj->attendanceGrid()->model()->rowCount(), 2);
 
         // Titles do not sort.
-        emit m_ftj->DBGrid2()->horizontalHeader()->sectionClicked(1);
-        QCOMPARE(m_ftj->q_tj2().sortSpec(), QString());
+        emit m_ftj->attendanceGrid()->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(m_ftj->attendanceDays().sortSpec(), QString());
         QCOMPARE(m_session->sortToggle(), 1);
         m_ftj->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/statistics-window.png"));
     }
@@ -95,15 +95,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_ftj));
         m_session->execCommand(QStringLiteral("update kqk set bz='迟到', js=9 where ygbh='214'"));
         showWindow(m_ftj); // already shown: only comes to the front
-        QCOMPARE(m_ftj->DBGrid1()->model()->rowCount(), 1);
+        QCOMPARE(m_ftj->anomalyGrid()->model()->rowCount(), 1);
         m_ftj->close();
-        QVERIFY(!m_ftj->q_tj1().isOpen());
-        QVERIFY(!m_ftj->q_tj2().isOpen());
+        QVERIFY(!m_ftj->anomalyTotals().isOpen());
+        QVERIFY(!m_ftj->attendanceDays().isOpen());
         showWindow(m_ftj);
         QVERIFY(QTest::qWaitForWindowExposed(m_ftj));
-        QCOMPARE(m_ftj->DBGrid1()->model()->rowCount(), 2);
-        QCOMPARE(m_ftj->q_tj1().value(QStringLiteral("bm")).toText(), QStringLiteral("导医组"));
-        QCOMPARE(m_ftj->q_tj1().value(QStringLiteral("Expr1004")).toInt(), 9);
+        QCOMPARE(m_ftj->anomalyGrid()->model()->rowCount(), 2);
+        QCOMPARE(m_ftj->anomalyTotals().value(QStringLiteral("bm")).toText(), QStringLiteral("导医组"));
+        QCOMPARE(m_ftj->anomalyTotals().value(QStringLiteral("Expr1004")).toInt(), 9);
     }
 
     void printingWithoutAPrinterSaysNothingWasPrinted()
@@ -111,12 +111,12 @@ private slots:
         showWindow(m_ftj);
         const QStringList nothingPrinted(QStringLiteral("没有默认打印机，报表“考勤异常统计”、“出勤天数统计”未打印。"));
         m_ftj->setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
-        m_ftj->Button1()->click();
+        m_ftj->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages(), nothingPrinted);
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
         Dialogs::clearRecorded();
         m_ftj->setPrinterSource(defaultPrinter);
-        m_ftj->Button1()->click();
+        m_ftj->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages(), nothingPrinted);
     }
 
@@ -133,7 +133,7 @@ private slots:
             p->setOutputFileName(outputs.last());
             return p;
         });
-        m_ftj->Button1()->click();
+        m_ftj->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
         QCOMPARE(outputs.size(), 2);
         QVERIFY(pdfText(outputs[0]).contains(QStringLiteral("考勤异常统计")));
@@ -148,7 +148,7 @@ private slots:
                                              : m_dir->filePath(QStringLiteral("no/such/dir/x.pdf")));
             return p;
         });
-        m_ftj->Button1()->click();
+        m_ftj->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString msg = Dialogs::recordedMessages().first();
         QVERIFY2(msg.contains(QStringLiteral("报表“出勤天数统计”未打印")), qPrintable(msg));
@@ -180,8 +180,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<Tfkq> m_main;
-    Tftj* m_ftj = nullptr;
+    std::unique_ptr<MainWindow> m_main;
+    StatisticsWindow* m_ftj = nullptr;
 };
 
 QTEST_MAIN(TestStatsWindow)

@@ -35,7 +35,7 @@ protected:
 TEST_F(XlsxExport, BothTablesAreSheetsUnderTheGridTitles)
 {
     const QString path = tmp.tmp.filePath("stats.xlsx");
-    exportXlsx(path, statisticsSheets(stats->q_tj1(), stats->q_tj2()));
+    exportXlsx(path, statisticsSheets(stats->anomalyTotals(), stats->attendanceDays()));
     const auto sheets = readXlsx(path);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].name, "考勤异常统计");
@@ -56,7 +56,7 @@ TEST_F(XlsxExport, EmptyTablesKeepTheirTitleRow)
     session->execCommand("delete from kqk");
     stats->recompute();
     const QString path = tmp.tmp.filePath("empty.xlsx");
-    exportXlsx(path, statisticsSheets(stats->q_tj1(), stats->q_tj2()));
+    exportXlsx(path, statisticsSheets(stats->anomalyTotals(), stats->attendanceDays()));
     const auto sheets = readXlsx(path);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].rows, std::vector<QStringList>({{"部门", "姓名", "员工编号", "备注", "累计"}}));
@@ -66,12 +66,12 @@ TEST_F(XlsxExport, EmptyTablesKeepTheirTitleRow)
 TEST_F(XlsxExport, AFailedExportLeavesTheOldFileAndNoLitter)
 {
     const QString path = tmp.tmp.filePath("stats.xlsx");
-    exportXlsx(path, statisticsSheets(stats->q_tj1(), stats->q_tj2()));
+    exportXlsx(path, statisticsSheets(stats->anomalyTotals(), stats->attendanceDays()));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    auto sheets = statisticsSheets(stats->q_tj1(), stats->q_tj2());
+    auto sheets = statisticsSheets(stats->anomalyTotals(), stats->attendanceDays());
     sheets[1].name = "a/b:c"; // not a sheet name
     EXPECT_THROW(exportXlsx(path, sheets), CommandRefused);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

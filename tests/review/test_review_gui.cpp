@@ -2,9 +2,9 @@
 #include "store/backup.h"
 #include <QDir>
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
-#include "review/bk.h"
+#include "review/makeupwindow.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include <QCalendarWidget>
@@ -42,12 +42,12 @@ private slots:
     void gridColoursClickAndMenu()
     {
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         chooseEmployee(w, "213");
-        GridView* grid = w.DBGrid1();
+        GridView* grid = w.punchGrid();
         QCOMPARE(grid->model()->rowCount(), 5);
 
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 3)).center());
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(session.context().CurrentDay.isEmpty());
         emit grid->horizontalHeader()->sectionClicked(3); // back to oldest first
 
-        const QList<QAction*> items = w.PopupMenu2()->actions();
+        const QList<QAction*> items = w.punchMenu()->actions();
         const QStringList captions{"&0.取消本条分析", "&1.正常", "&2.迟到", "&3.早退", "", "&4.删除", "",
                                    "&5.未打卡", "&6.补卡", "", "&7.本日分析不对", "&8.本日打卡正常", "",
                                    "&9.取消此人所有分析"};
@@ -106,61 +106,61 @@ private slots:
     void makeupWindow()
     {
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* fbk = qobject_cast<Tfbk*>(w.windows().fbk);
+        auto* fbk = qobject_cast<MakeUpWindow*>(w.windows().makeUp);
         QVERIFY(fbk);
         QCOMPARE(fbk->windowTitle(), QStringLiteral("补卡"));
         const QString today = DateTexts::formatDate(
             DateTime::fromParts(QDate::currentDate().year(), QDate::currentDate().month(), QDate::currentDate().day()));
-        QCOMPARE(fbk->MonthCalendar1()->selectedDate(), QDate::currentDate());
-        QCOMPARE(fbk->Label1()->text(), today);
+        QCOMPARE(fbk->calendar()->selectedDate(), QDate::currentDate());
+        QCOMPARE(fbk->dateLabel()->text(), today);
 
         // "&6" on a punch of 2 November moves the calendar, not the label.
         chooseEmployee(w, "213");
-        GridView* grid = w.DBGrid1();
+        GridView* grid = w.punchGrid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 3)).center());
-        w.PopupMenu2()->actions()[8]->trigger();
+        w.punchMenu()->actions()[8]->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(fbk));
-        QCOMPARE(fbk->MonthCalendar1()->selectedDate(), QDate(2010, 11, 2));
-        QCOMPARE(fbk->Label1()->text(), today);
-        QCOMPARE(fbk->DBGrid1()->model()->rowCount(), 2); // the slot data set was opened on show
+        QCOMPARE(fbk->calendar()->selectedDate(), QDate(2010, 11, 2));
+        QCOMPARE(fbk->dateLabel()->text(), today);
+        QCOMPARE(fbk->slotGrid()->model()->rowCount(), 2); // the slot data set was opened on show
 
         // Choosing an employee here chooses it in the main window too.
         const int row214 = employeeRow(session, "214");
-        fbk->DBGrid2()->setCurrentIndex(fbk->DBGrid2()->model()->index(row214, 1));
-        QCOMPARE(w.DBGrid2()->currentIndex().row(), row214);
+        fbk->employeeGrid()->setCurrentIndex(fbk->employeeGrid()->model()->index(row214, 1));
+        QCOMPARE(w.employeeGrid()->currentIndex().row(), row214);
         QCOMPARE(session.context().CurrentEmployeeNo, QStringLiteral("214"));
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 1);
-        fbk->DBGrid1()->setCurrentIndex(fbk->DBGrid1()->model()->index(1, 0));
-        QCOMPARE(fbk->DBText1()->text(), QStringLiteral("17:30"));
-        QCOMPARE(fbk->DBText2()->text(), QStringLiteral("李四"));
-        QCOMPARE(fbk->DBText3()->text(), QStringLiteral("214"));
+        QCOMPARE(w.punchGrid()->model()->rowCount(), 1);
+        fbk->slotGrid()->setCurrentIndex(fbk->slotGrid()->model()->index(1, 0));
+        QCOMPARE(fbk->slotTimeLabel()->text(), QStringLiteral("17:30"));
+        QCOMPARE(fbk->nameLabel()->text(), QStringLiteral("李四"));
+        QCOMPARE(fbk->numberLabel()->text(), QStringLiteral("214"));
 
         // A user click on a day moves the label; the button enters the punch on it.
-        fbk->MonthCalendar1()->setSelectedDate(QDate(2010, 11, 30));
-        emit fbk->MonthCalendar1()->clicked(QDate(2010, 11, 30));
-        QCOMPARE(fbk->Label1()->text(), QStringLiteral("2010/11/30"));
-        QTest::mouseClick(fbk->SpeedButton1(), Qt::LeftButton);
+        fbk->calendar()->setSelectedDate(QDate(2010, 11, 30));
+        emit fbk->calendar()->clicked(QDate(2010, 11, 30));
+        QCOMPARE(fbk->dateLabel()->text(), QStringLiteral("2010/11/30"));
+        QTest::mouseClick(fbk->makeUpButton(), Qt::LeftButton);
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 2);
+        QCOMPARE(w.punchGrid()->model()->rowCount(), 2);
         QCOMPARE(storedText("select bm||xm||ygbh||bz||js||nyr from kqk where dksj='2010-11-30 17:30:00'"),
                  QStringLiteral("导医组李四214补卡02010/11/30"));
         fbk->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/makeup-window.png"));
 
         // Without a slot row the button is refused with a message.
         session.slotSet().close();
-        QTest::mouseClick(fbk->SpeedButton1(), Qt::LeftButton);
+        QTest::mouseClick(fbk->makeUpButton(), Qt::LeftButton);
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
-        QCOMPARE(w.DBGrid1()->model()->rowCount(), 2);
+        QCOMPARE(w.punchGrid()->model()->rowCount(), 2);
     }
 
     void deleteEmployeeAsksFirst()
     {
         Session session(m_path);
-        Tfkq w(session);
+        MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -180,7 +180,7 @@ private slots:
         remove->trigger();
         QCOMPARE(storedText("select count(*) from kqk"), QStringLiteral("1"));
         QCOMPARE(backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files).size(), 1);
-        QCOMPARE(w.DBGrid2()->model()->rowCount(), 1);
+        QCOMPARE(w.employeeGrid()->model()->rowCount(), 1);
         QCOMPARE(session.punchList().text("ygbh"), QStringLiteral("214"));
     }
 
@@ -192,11 +192,11 @@ private:
             if (e.valueAt(i, e.fieldIndex("ygbh")).toText() == QLatin1String(ygbh)) return i;
         return -1;
     }
-    static void chooseEmployee(Tfkq& w, const char* ygbh)
+    static void chooseEmployee(MainWindow& w, const char* ygbh)
     {
         const int row = employeeRow(w.session(), ygbh);
         QVERIFY(row >= 0);
-        w.DBGrid2()->setCurrentIndex(w.DBGrid2()->model()->index(row, 0));
+        w.employeeGrid()->setCurrentIndex(w.employeeGrid()->model()->index(row, 0));
         QCOMPARE(w.session().context().CurrentEmployeeNo, QLatin1String(ygbh));
     }
     QString storedText(const char* sql) { return Database::open(m_path)->scalar(QLatin1String(sql)).toText(); }

@@ -3,9 +3,9 @@
 // the window open with its message instead of dropping the edit.
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
-#include "settings/dksj.h"
+#include "settings/shiftsettingswindow.h"
 #include "store/database.h"
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -41,10 +41,10 @@ private slots:
         QFETCH(bool, quit);
         QFETCH(int, grid);
         Session session(m_path);
-        Tfkq main(session);
-        Tfdksj* w = openSettings(main);
+        MainWindow main(session);
+        ShiftSettingsWindow* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        GridView* view = grid == 1 ? w->DBGrid1() : w->DBGrid2();
+        GridView* view = grid == 1 ? w->slotGrid() : w->switchGrid();
         const int column = grid == 1 ? 4 : 2; // 打卡时间 / 班次名
         const QString typed = grid == 1 ? QStringLiteral("8:00") : QStringLiteral("早班");
         const QString stored = grid == 1 ? QStringLiteral("select dksj from dksjszk where id=1")
@@ -69,13 +69,13 @@ private slots:
     void aRefusedEditKeepsTheWindowAndTheProgramOpen()
     {
         Session session(m_path);
-        Tfkq main(session);
-        Tfdksj* w = openSettings(main);
+        MainWindow main(session);
+        ShiftSettingsWindow* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        const QModelIndex cell = w->DBGrid1()->model()->index(0, 4);
-        w->DBGrid1()->setCurrentIndex(cell);
-        w->DBGrid1()->edit(cell);
-        auto* editor = w->DBGrid1()->viewport()->findChild<QLineEdit*>();
+        const QModelIndex cell = w->slotGrid()->model()->index(0, 4);
+        w->slotGrid()->setCurrentIndex(cell);
+        w->slotGrid()->edit(cell);
+        auto* editor = w->slotGrid()->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor);
         editor->setText(QStringLiteral("25:00"));
 
@@ -98,24 +98,24 @@ private slots:
     void aPendingThresholdIsStoredOnClose()
     {
         Session session(m_path);
-        Tfkq main(session);
-        Tfdksj* w = openSettings(main);
+        MainWindow main(session);
+        ShiftSettingsWindow* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->Edit2()->setFocus();
-        w->Edit2()->selectAll();
-        QTest::keyClicks(w->Edit2(), QStringLiteral("7"));
+        w->graceMinutesEdit()->setFocus();
+        w->graceMinutesEdit()->selectAll();
+        QTest::keyClicks(w->graceMinutesEdit(), QStringLiteral("7"));
         QVERIFY(w->close());
         QCOMPARE(Database::open(m_path)->scalar(QStringLiteral("select val from qtszk where name='ys'")).toText(),
                  QStringLiteral("7"));
     }
 
 private:
-    static Tfdksj* openSettings(Tfkq& main)
+    static ShiftSettingsWindow* openSettings(MainWindow& main)
     {
         createSecondaryWindows(main.windows(), main.session());
         main.show();
-        main.SpeedButton4Click();
-        return qobject_cast<Tfdksj*>(main.windows().fdksj);
+        main.showShiftSettings();
+        return qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -1,9 +1,9 @@
 #include "app/dialogs.h"
 #include "app/gridview.h"
-#include "app/kq.h"
+#include "app/mainwindow.h"
 #include "app/session.h"
 #include "settings/datasetnavigator.h"
-#include "settings/dksj.h"
+#include "settings/shiftsettingswindow.h"
 #include "store/database.h"
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -40,49 +40,49 @@ private slots:
     void layoutTextsAndTheThresholdsAsStored()
     {
         Session session(m_path);
-        Tfkq main(session);
+        MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
-        main.SpeedButton4Click();
-        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
+        main.showShiftSettings();
+        auto* w = qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->windowTitle(), QStringLiteral("设置"));
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QAbstractItemModelTester slotTester(w->DBGrid1()->model());
-        QAbstractItemModelTester switchTester(w->DBGrid2()->model());
+        QAbstractItemModelTester slotTester(w->slotGrid()->model());
+        QAbstractItemModelTester switchTester(w->switchGrid()->model());
 
         const QStringList slotTitles{"id", "X", "班次名", "打卡序", "打卡时间", "bz", "cz", "cz1"};
         const QList<int> slotWidths{20, 13, 51, 52, 58, 25, 29, 25};
         for (int c = 0; c < slotTitles.size(); ++c) {
-            QCOMPARE(w->DBGrid1()->model()->headerData(c, Qt::Horizontal).toString(), slotTitles[c]);
+            QCOMPARE(w->slotGrid()->model()->headerData(c, Qt::Horizontal).toString(), slotTitles[c]);
             // The designed width is the least; a title or value wider than it widens the column.
-            QVERIFY(w->DBGrid1()->columnWidth(c) >= slotWidths[c]);
+            QVERIFY(w->slotGrid()->columnWidth(c) >= slotWidths[c]);
         }
         const QStringList switchTitles{"id", "开关", "班次名", "时间跨度", "默认开关"};
         const QList<int> switchWidths{16, 29, 54, 57, 53};
         for (int c = 0; c < switchTitles.size(); ++c) {
-            QCOMPARE(w->DBGrid2()->model()->headerData(c, Qt::Horizontal).toString(), switchTitles[c]);
-            QVERIFY(w->DBGrid2()->columnWidth(c) >= switchWidths[c]);
+            QCOMPARE(w->switchGrid()->model()->headerData(c, Qt::Horizontal).toString(), switchTitles[c]);
+            QVERIFY(w->switchGrid()->columnWidth(c) >= switchWidths[c]);
         }
-        QCOMPARE(w->DBGrid1()->model()->rowCount(), 7);
-        QCOMPARE(w->DBGrid2()->height(), 229);
-        QCOMPARE(w->DBMemo1()->size(), QSize(240, 156));
-        QCOMPARE(w->DBMemo1()->toolTip(), QStringLiteral("例外\"部门\"或\"姓名+编号\"（用;分隔），如;导医组;张三213;"));
-        QCOMPARE(w->DBMemo1()->toPlainText(), QStringLiteral(";导医组;张三213;"));
-        QCOMPARE(w->SpeedButton1()->text(), QStringLiteral("清空考勤库数据"));
-        QCOMPARE(w->SpeedButton1()->size(), QSize(208, 33));
+        QCOMPARE(w->slotGrid()->model()->rowCount(), 7);
+        QCOMPARE(w->switchGrid()->height(), 229);
+        QCOMPARE(w->exceptionMemo()->size(), QSize(240, 156));
+        QCOMPARE(w->exceptionMemo()->toolTip(), QStringLiteral("例外\"部门\"或\"姓名+编号\"（用;分隔），如;导医组;张三213;"));
+        QCOMPARE(w->exceptionMemo()->toPlainText(), QStringLiteral(";导医组;张三213;"));
+        QCOMPARE(w->emptyButton()->text(), QStringLiteral("清空考勤库数据"));
+        QCOMPARE(w->emptyButton()->size(), QSize(208, 33));
         QStringList menu;
-        for (QAction* a : w->PopupMenu1()->actions()) menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        for (QAction* a : w->slotMenu()->actions()) menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(menu, (QStringList{"&1.停用本班", "-", "&2.起用本班"}));
-        QCOMPARE(w->Edit2()->text(), QStringLiteral("3"));
-        QCOMPARE(w->Edit1()->text(), QStringLiteral("30"));
+        QCOMPARE(w->graceMinutesEdit()->text(), QStringLiteral("3"));
+        QCOMPARE(w->missingMinutesEdit()->text(), QStringLiteral("30"));
 
         // The code outside the dispatched ones is marked, the others are not.
-        QCOMPARE(w->DBGrid1()->rowBackground(6), std::optional<QColor>(Tfdksj::unevaluatedColour()));
-        QVERIFY(!w->DBGrid1()->rowBackground(0));
-        QVERIFY(w->DBGrid1()->model()->index(6, 3).data(Qt::ToolTipRole).toString().contains(QStringLiteral("1/3")));
-        QVERIFY(w->DBGrid1()->model()->index(0, 3).data(Qt::ToolTipRole).isNull());
+        QCOMPARE(w->slotGrid()->rowBackground(6), std::optional<QColor>(ShiftSettingsWindow::unevaluatedColour()));
+        QVERIFY(!w->slotGrid()->rowBackground(0));
+        QVERIFY(w->slotGrid()->model()->index(6, 3).data(Qt::ToolTipRole).toString().contains(QStringLiteral("1/3")));
+        QVERIFY(w->slotGrid()->model()->index(0, 3).data(Qt::ToolTipRole).isNull());
 
         w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/settings-window.png"));
     }
@@ -90,20 +90,20 @@ private slots:
     void titleSortsShareTheMainWindowsToggleAndHidingKeepsTheView()
     {
         Session session(m_path);
-        Tfkq main(session);
+        MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
-        main.SpeedButton4Click();
-        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
+        main.showShiftSettings();
+        auto* w = qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
         auto clickTitle = [](GridView* g, int col) { emit g->horizontalHeader()->sectionClicked(col); };
 
-        clickTitle(w->DBGrid1(), 4); // the first click of the program sorts descending
+        clickTitle(w->slotGrid(), 4); // the first click of the program sorts descending
         QCOMPARE(session.slotSet().sortSpec(), QStringLiteral("dksj DESC"));
-        clickTitle(main.DBGrid1(), 3);
+        clickTitle(main.punchGrid(), 3);
         QCOMPARE(session.punchList().sortSpec(), QStringLiteral("dksj ASC"));
-        clickTitle(w->DBGrid1(), 2);
+        clickTitle(w->slotGrid(), 2);
         QCOMPARE(session.slotSet().sortSpec(), QStringLiteral("bcm DESC"));
-        clickTitle(w->DBGrid2(), 4);
+        clickTitle(w->switchGrid(), 4);
         QCOMPARE(session.switchSet().sortSpec(), QStringLiteral("mrk_g ASC"));
 
         session.slotSet().moveTo(3);
@@ -114,24 +114,24 @@ private slots:
         QCOMPARE(session.slotSet().recordCount(), 7); // not re-read
         QCOMPARE(session.slotSet().text(QStringLiteral("id")), currentId);
         QCOMPARE(session.slotSet().sortSpec(), QStringLiteral("bcm DESC"));
-        QCOMPARE(w->DBGrid1()->currentIndex().row(), 3);
+        QCOMPARE(w->slotGrid()->currentIndex().row(), 3);
     }
 
     void memoEditsTheCurrentSwitchRowAndPostsOnLeavingIt()
     {
         Session session(m_path);
-        Tfdksj w(session);
+        ShiftSettingsWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         DataSet& ds = session.switchSet();
-        w.DBGrid2()->setCurrentIndex(w.DBGrid2()->model()->index(1, 2));
-        QCOMPARE(w.DBMemo1()->toPlainText(), QStringLiteral(";李四214;"));
+        w.switchGrid()->setCurrentIndex(w.switchGrid()->model()->index(1, 2));
+        QCOMPARE(w.exceptionMemo()->toPlainText(), QStringLiteral(";李四214;"));
 
-        w.DBMemo1()->setFocus();
-        w.DBMemo1()->moveCursor(QTextCursor::End);
-        w.DBMemo1()->insertPlainText(QStringLiteral("王五215;")); // as typed: keyClicks takes Latin-1 only
+        w.exceptionMemo()->setFocus();
+        w.exceptionMemo()->moveCursor(QTextCursor::End);
+        w.exceptionMemo()->insertPlainText(QStringLiteral("王五215;")); // as typed: keyClicks takes Latin-1 only
         QVERIFY(ds.hasPendingChanges());
-        w.DBGrid2()->setFocus(); // the memo loses the focus: the row is written
+        w.switchGrid()->setFocus(); // the memo loses the focus: the row is written
         QVERIFY(!ds.hasPendingChanges());
         auto stored = [&](int id) {
             return session.db().scalar(QStringLiteral("select but_ from bcmsz where id=:id"), {{":id", Value(id)}}).toText();
@@ -139,28 +139,28 @@ private slots:
         QCOMPARE(stored(2), QStringLiteral(";李四214;王五215;"));
 
         // Typing then moving to another row writes the list of the row left.
-        w.DBMemo1()->setFocus();
-        QTest::keyClicks(w.DBMemo1(), QStringLiteral("x"));
-        w.DBNavigator2()->click(DataSetNavigator::First);
+        w.exceptionMemo()->setFocus();
+        QTest::keyClicks(w.exceptionMemo(), QStringLiteral("x"));
+        w.switchNavigator()->click(DataSetNavigator::First);
         QCOMPARE(stored(2), QStringLiteral(";李四214;王五215;x"));
-        QCOMPARE(w.DBMemo1()->toPlainText(), QStringLiteral(";导医组;张三213;"));
+        QCOMPARE(w.exceptionMemo()->toPlainText(), QStringLiteral(";导医组;张三213;"));
 
         // Delete asks first; "no" keeps the row.
         Dialogs::queueConfirm(false);
-        w.DBNavigator2()->click(DataSetNavigator::Delete);
+        w.switchNavigator()->click(DataSetNavigator::Delete);
         QCOMPARE(ds.recordCount(), 2);
         Dialogs::queueConfirm(true);
-        w.DBNavigator2()->click(DataSetNavigator::Delete);
+        w.switchNavigator()->click(DataSetNavigator::Delete);
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from bcmsz")).toInt(), 1);
-        QCOMPARE(w.DBMemo1()->toPlainText(), QStringLiteral(";李四214;王五215;x"));
+        QCOMPARE(w.exceptionMemo()->toPlainText(), QStringLiteral(";李四214;王五215;x"));
         QVERIFY(Dialogs::recordedMessages().contains(QStringLiteral("删除记录吗？")));
     }
 
     void thresholdBoxesStoreWholeMinutesAndRestoreRefusedText()
     {
         Session session(m_path);
-        Tfdksj w(session);
+        ShiftSettingsWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto type = [](QLineEdit* e, const QString& text) {
@@ -172,31 +172,31 @@ private slots:
         auto stored = [&](const char* key) {
             return session.db().scalar(QStringLiteral("select val from qtszk where name=:k"), {{":k", key}}).toText();
         };
-        type(w.Edit2(), QStringLiteral("5"));
-        type(w.Edit1(), QStringLiteral("45"));
+        type(w.graceMinutesEdit(), QStringLiteral("5"));
+        type(w.missingMinutesEdit(), QStringLiteral("45"));
         QCOMPARE(stored("ys"), QStringLiteral("5"));
         QCOMPARE(stored("zwdk"), QStringLiteral("45"));
         QCOMPARE(session.context().GraceMinutes, 5);
         QCOMPARE(session.context().MissingMinutes, 45);
 
-        type(w.Edit1(), QStringLiteral("2000"));
+        type(w.missingMinutesEdit(), QStringLiteral("2000"));
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("2000")));
-        QCOMPARE(w.Edit1()->text(), QStringLiteral("45"));
+        QCOMPARE(w.missingMinutesEdit()->text(), QStringLiteral("45"));
         QCOMPARE(stored("zwdk"), QStringLiteral("45"));
-        w.DBMemo1()->setFocus(); // leaving the box again stores nothing new
+        w.exceptionMemo()->setFocus(); // leaving the box again stores nothing new
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
     }
 
     void slotGridRefusesABadTimeAndCommandsRun()
     {
         Session session(m_path);
-        Tfkq main(session);
+        MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
-        main.SpeedButton4Click();
-        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
-        QAbstractItemModel* m = w->DBGrid1()->model();
+        main.showShiftSettings();
+        auto* w = qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
+        QAbstractItemModel* m = w->slotGrid()->model();
         QVERIFY(!m->setData(m->index(0, 4), QStringLiteral("25:00")));
         QVERIFY(Dialogs::recordedMessages().last().contains(QStringLiteral("\"25:00\"")));
         QVERIFY(m->setData(m->index(0, 4), QStringLiteral("7:45")));
@@ -204,39 +204,39 @@ private slots:
         QCOMPARE(session.db().scalar(QStringLiteral("select dksj from dksjszk where id=1")).toText(), QStringLiteral("7:45"));
 
         // A slot inserted with the navigator cannot be left without a time.
-        w->DBNavigator1()->click(DataSetNavigator::Insert);
+        w->slotNavigator()->click(DataSetNavigator::Insert);
         QVERIFY(session.slotSet().hasPendingChanges());
         Dialogs::clearRecorded();
-        w->DBNavigator1()->click(DataSetNavigator::First);
+        w->slotNavigator()->click(DataSetNavigator::First);
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QCOMPARE(session.slotSet().currentRow(), 7);
         Dialogs::queueConfirm(true);
-        w->DBNavigator1()->click(DataSetNavigator::Delete); // drops the unposted row
+        w->slotNavigator()->click(DataSetNavigator::Delete); // drops the unposted row
         QCOMPARE(session.slotSet().recordCount(), 7);
 
         // The night shift switched on from the menu, refused while an analysis runs.
         session.slotSet().moveTo(4);
         session.context().AnalysisRunning = 1;
         Dialogs::clearRecorded();
-        w->PopupMenu1()->actions().at(2)->trigger();
+        w->slotMenu()->actions().at(2)->trigger();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from dksjszk where x='X'")).toInt(), 2);
         session.context().AnalysisRunning = 0;
-        w->PopupMenu1()->actions().at(2)->trigger();
+        w->slotMenu()->actions().at(2)->trigger();
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from dksjszk where x='X'")).toInt(), 0);
-        QCOMPARE(w->DBGrid1()->currentIndex().row(), 6);
+        QCOMPARE(w->slotGrid()->currentIndex().row(), 6);
         session.slotSet().moveTo(0);
-        w->PopupMenu1()->actions().at(0)->trigger();
+        w->slotMenu()->actions().at(0)->trigger();
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from dksjszk where x='X'")).toInt(), 4);
 
         // Emptying, answered Yes, clears the main window's lists until the next import.
-        QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+        QCOMPARE(main.employeeGrid()->model()->rowCount(), 1);
         Dialogs::queueConfirm(true);
-        w->SpeedButton1()->click();
-        QCOMPARE(main.DBGrid2()->model()->rowCount(), 0);
-        QCOMPARE(main.DBGrid1()->model()->rowCount(), 0);
+        w->emptyButton()->click();
+        QCOMPARE(main.employeeGrid()->model()->rowCount(), 0);
+        QCOMPARE(main.punchGrid()->model()->rowCount(), 0);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 0);
-        QCOMPARE(w->DBGrid1()->model()->rowCount(), 7);
+        QCOMPARE(w->slotGrid()->model()->rowCount(), 7);
     }
 
     // "清空考勤库数据" asks, naming the counts and the backup folder; No
@@ -251,11 +251,11 @@ private slots:
             db->exec(QStringLiteral("insert into kqkday (bm,xm,ygbh,dksj) select bm,xm,ygbh,dksj from kqk"));
         }
         Session session(m_path);
-        Tfkq main(session);
+        MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
-        main.SpeedButton4Click();
-        auto* w = qobject_cast<Tfdksj*>(main.windows().fdksj);
+        main.showShiftSettings();
+        auto* w = qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const auto counts = [&] {
             QStringList out;
@@ -268,20 +268,20 @@ private slots:
 
         Dialogs::clearRecorded();
         Dialogs::queueConfirm(false);
-        w->SpeedButton1()->click();
+        w->emptyButton()->click();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString question = Dialogs::recordedMessages().first();
         QVERIFY2(question.contains(QStringLiteral("kqk 中的 2 条")) && question.contains(QStringLiteral("（kqkend）中的 3 条")) &&
                      question.contains(QDir::toNativeSeparators(backups.path())),
                  qPrintable(question));
         QCOMPARE(counts(), QStringLiteral("2,3,2,7"));
-        QCOMPARE(main.DBGrid2()->model()->rowCount(), 1);
+        QCOMPARE(main.employeeGrid()->model()->rowCount(), 1);
         QVERIFY(backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files).isEmpty());
 
         Dialogs::queueConfirm(true);
-        w->SpeedButton1()->click();
+        w->emptyButton()->click();
         QCOMPARE(counts(), QStringLiteral("0,0,0,7"));
-        QCOMPARE(main.DBGrid2()->model()->rowCount(), 0);
+        QCOMPARE(main.employeeGrid()->model()->rowCount(), 0);
         w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/settings-window-emptied.png"));
         const QStringList files = backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files);
         QCOMPARE(files.size(), 1);

@@ -1,13 +1,13 @@
-#include "reports/tj_prt.h"
+#include "reports/anomalyreport.h"
 
 using namespace ReportLayouts;
 
-Tftj_prt::Tftj_prt(DataSet& q_tj1, QObject* parent) : ReportForm(q_tj1, QuickRep2(), parent)
+AnomalyReport::AnomalyReport(DataSet& anomalyTotals, QObject* parent) : ReportForm(anomalyTotals, reportLayout(), parent)
 {
     setObjectName(QStringLiteral("ftj_prt"));
 }
 
-Layout Tftj_prt::QuickRep2()
+Layout AnomalyReport::reportLayout()
 {
     Layout l;
     l.title = QStringLiteral("考勤异常统计");

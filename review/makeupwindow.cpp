@@ -1,4 +1,4 @@
-#include "review/bk.h"
+#include "review/makeupwindow.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
 #include "app/qttranslation.h"
@@ -36,7 +36,7 @@ template <class Slot> void followRows(DataSet& ds, QObject* receiver, Slot slot)
 
 } // namespace
 
-Tfbk::Tfbk(Session& session, QWidget* parent)
+MakeUpWindow::MakeUpWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_session(session)
@@ -53,7 +53,7 @@ Tfbk::Tfbk(Session& session, QWidget* parent)
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setLocale(QtTranslation::chineseLocale());
     m_calendar->setSelectedDate(QDate::currentDate());
-    connect(m_calendar, &QCalendarWidget::clicked, this, &Tfbk::MonthCalendar1Click);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &MakeUpWindow::calendarClicked);
 
     auto* slotModel = new DataSetModel(&session.slotSet(),
                                        {{"bcm", QStringLiteral("班次名"), 74},
@@ -78,13 +78,13 @@ Tfbk::Tfbk(Session& session, QWidget* parent)
     m_employeeGrid->setGeometry(272, 0, 209, 353);
 
     buildPanel();
-    MonthCalendar1Click(m_calendar->selectedDate()); // label and calendar start on today
+    calendarClicked(m_calendar->selectedDate()); // label and calendar start on today
     followRows(session.slotSet(), this, [this] { updatePreview(); });
     followRows(session.employeeList(), this, [this] { updatePreview(); });
     updatePreview();
 }
 
-void Tfbk::buildPanel()
+void MakeUpWindow::buildPanel()
 {
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("Panel1"));
@@ -106,10 +106,10 @@ void Tfbk::buildPanel()
     m_button->setObjectName(QStringLiteral("SpeedButton1"));
     m_button->setText(QStringLiteral("补卡"));
     m_button->setGeometry(172, 4, 87, 33);
-    connect(m_button, &QToolButton::clicked, this, &Tfbk::SpeedButton1Click);
+    connect(m_button, &QToolButton::clicked, this, &MakeUpWindow::enterMakeUp);
 }
 
-void Tfbk::updatePreview()
+void MakeUpWindow::updatePreview()
 {
     m_slotTime->setText(shownText(m_session.slotSet(), "dksj"));
     m_name->setText(shownText(m_session.employeeList(), "xm"));
@@ -119,7 +119,7 @@ void Tfbk::updatePreview()
 
 // Each value gets the width its text needs (the designed one at least), with
 // a gap before the next; the button keeps its place on the right.
-void Tfbk::layoutPreview()
+void MakeUpWindow::layoutPreview()
 {
     const QFontMetrics fm(m_dateLabel->font());
     auto fit = [&fm](QLabel* l, int designed, const QString& widest) {
@@ -134,20 +134,20 @@ void Tfbk::layoutPreview()
     m_number->move(m_name->geometry().right() + 1 + gap, m_number->y());
 }
 
-void Tfbk::setCalendarDate(DateTime day)
+void MakeUpWindow::setCalendarDate(DateTime day)
 {
     m_calendar->setSelectedDate(toQDate(day));
     m_dayGiven = !isVisible(); // the coming show keeps this day
 }
 
-void Tfbk::MonthCalendar1Click(const QDate& day) { m_dateLabel->setText(DateTexts::formatDate(fromQDate(day))); }
+void MakeUpWindow::calendarClicked(const QDate& day) { m_dateLabel->setText(DateTexts::formatDate(fromQDate(day))); }
 
-void Tfbk::SpeedButton1Click()
+void MakeUpWindow::enterMakeUp()
 {
     guarded(this, [this] { Makeup::enterFromSlotSet(m_session, m_dateLabel->text()); });
 }
 
-void Tfbk::showEvent(QShowEvent* e)
+void MakeUpWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!m_session.slotSet().isOpen())
@@ -162,7 +162,7 @@ void Tfbk::showEvent(QShowEvent* e)
     if (!m_dayGiven)
         if (const auto day = Makeup::openingDay(m_session)) {
             m_calendar->setSelectedDate(toQDate(*day));
-            MonthCalendar1Click(toQDate(*day));
+            calendarClicked(toQDate(*day));
         }
     m_dayGiven = false;
 }

@@ -10,27 +10,27 @@ class Session;
 class GridView;
 class DataSetModel;
 
-// The archive query window fcx, "考勤查询": a date range and two patterns
+// The archive query window "考勤查询": a date range and two patterns
 // over kqkend; the result grid sorts on the program-wide toggle.
-class Tfcx : public QWidget {
+class ArchiveQueryWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfcx(Session& session, QWidget* parent = nullptr);
+    explicit ArchiveQueryWindow(Session& session, QWidget* parent = nullptr);
 
-    ArchiveQuery& q_kqkend() { return m_query; }
-    QDateEdit* DateTimePicker1() const { return m_start; }
-    QDateEdit* DateTimePicker2() const { return m_end; }
-    QLineEdit* Edit3() const { return m_name; }
-    QLineEdit* Edit4() const { return m_number; }
-    QPushButton* Button1() const { return m_refresh; }
-    QPushButton* Button2() const { return m_print; }
-    GridView* DBGrid1() const { return m_grid; }
+    ArchiveQuery& query() { return m_query; }
+    QDateEdit* startDateEdit() const { return m_start; }
+    QDateEdit* endDateEdit() const { return m_end; }
+    QLineEdit* namePatternEdit() const { return m_name; }
+    QLineEdit* numberPatternEdit() const { return m_number; }
+    QPushButton* refreshButton() const { return m_refresh; }
+    QPushButton* printButton() const { return m_print; }
+    GridView* resultGrid() const { return m_grid; }
 
     ArchiveCriteria criteria() const;
 
 public slots:
-    void Button1Click(); // 刷新
-    void Button2Click(); // 打印
+    void refresh(); // 刷新
+    void print(); // 打印
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -38,8 +38,8 @@ protected:
 
 private:
     void buildBar();
-    void FormShow();
-    void FormClose();
+    void resetDates();
+    void closeQuery();
 
     Session& m_session;
     ArchiveQuery m_query;

@@ -2,20 +2,20 @@
 #include <QWidget>
 
 class Session;
-class Tfkq;
+class MainWindow;
 
 // The eight windows, created in start-up order: the main window, then hidden
 // the settings, make-up, statistics, the two report layouts, query and help.
 struct AppWindows {
-    Tfkq* fkq = nullptr;
-    QWidget* fdksj = nullptr;
-    QWidget* fbk = nullptr;
-    QWidget* ftj = nullptr;
-    QObject* ftj_prt = nullptr;
-    QObject* FTJ_PRT2 = nullptr;
-    QWidget* fcx = nullptr;
-    QWidget* FKQ_JS = nullptr;
-    QWidget* fykb = nullptr; // the monthly sheet "考勤月报"
+    MainWindow* mainWindow = nullptr;
+    QWidget* shiftSettings = nullptr;
+    QWidget* makeUp = nullptr;
+    QWidget* statistics = nullptr;
+    QObject* anomalyReport = nullptr;
+    QObject* attendanceReport = nullptr;
+    QWidget* archiveQuery = nullptr;
+    QWidget* help = nullptr;
+    QWidget* monthSheet = nullptr; // the monthly sheet "考勤月报"
 };
 
 // Creates the secondary windows for a created main window.

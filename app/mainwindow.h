@@ -1,6 +1,5 @@
 #pragma once
-#include "app/progresspanel.h"
-#include "app/windows.h"
+#include "app/appwindows.h"
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -12,35 +11,23 @@ class DataSetModel;
 class AnalysisEngine;
 class QProgressBar;
 class QStatusBar;
-
-// The progress panel Memo1: black, white text, over the punch grid.
-class MemoPanel : public ProgressPanel {
-public:
-    explicit MemoPanel(QPlainTextEdit* memo) : m_memo(memo) {}
-    void showPanel() override;
-    void hidePanel() override;
-    void clear() override;
-    void addLine(const QString& line) override;
-
-private:
-    QPlainTextEdit* m_memo;
-};
+class MemoPanel;
 
 // The main window: toolbar, employee list, punch grid, progress panel.
-class Tfkq : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfkq(Session& session, QWidget* parent = nullptr);
-    ~Tfkq() override;
+    explicit MainWindow(Session& session, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Session& session() { return m_session; }
     AppWindows& windows() { return m_windows; }
-    GridView* DBGrid1() const { return m_punchGrid; }
-    GridView* DBGrid2() const { return m_employeeGrid; }
-    QPlainTextEdit* Memo1() const { return m_memo; }
-    QToolButton* speedButton(int n) const { return m_buttons[n - 1]; }
+    GridView* punchGrid() const { return m_punchGrid; }
+    GridView* employeeGrid() const { return m_employeeGrid; }
+    QPlainTextEdit* progressMemo() const { return m_memo; }
+    QToolButton* toolbarButton(int n) const { return m_buttons[n - 1]; }
     QMenu* employeeMenu() const { return m_employeeMenu; }
-    QMenu* PopupMenu2() const { return m_punchMenu; }
+    QMenu* punchMenu() const { return m_punchMenu; }
     AnalysisEngine& engine() { return *m_engine; }
     QProgressBar* allProgress() const { return m_allProgress; }
     QStatusBar* statusBar() const { return m_statusBar; }
@@ -48,16 +35,16 @@ public:
     void analyseAllEmployees();
 
 public slots:
-    void SpeedButton1Click(); // 导入数据
-    void SpeedButton2Click(); // 分析数据 / 停止分析
-    void SpeedButton3Click(); // 刷新
-    void SpeedButton4Click(); // 班次设置
-    void SpeedButton5Click(); // 生成报表
-    void SpeedButton6Click(); // 移出数据
-    void SpeedButton7Click(); // 补卡
-    void SpeedButton8Click(); // 查询
-    void SpeedButton9Click(); // 说明
-    void SpeedButton10Click(); // 考勤月报
+    void importData(); // 导入数据
+    void toggleAnalysis(); // 分析数据 / 停止分析
+    void refreshPunches(); // 刷新
+    void showShiftSettings(); // 班次设置
+    void showStatistics(); // 生成报表
+    void moveOutData(); // 移出数据
+    void showMakeUp(); // 补卡
+    void showArchiveQuery(); // 查询
+    void showHelp(); // 说明
+    void showMonthSheet(); // 考勤月报
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -68,7 +55,7 @@ private:
     void buildGrids();
     void buildStatusBar();
     void reportAnalyseAllOutcome();
-    void FormShow();
+    void openOnFirstShow();
 
     Session& m_session;
     AppWindows m_windows;

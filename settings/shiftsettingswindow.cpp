@@ -1,4 +1,4 @@
-#include "settings/dksj.h"
+#include "settings/shiftsettingswindow.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
 #include "app/session.h"
@@ -62,7 +62,7 @@ QWidget* panel(QWidget* parent, const QColor& colour)
 
 } // namespace
 
-Tfdksj::Tfdksj(Session& session, QWidget* parent)
+ShiftSettingsWindow::ShiftSettingsWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_session(session), m_commands(session), m_thresholds(session)
@@ -81,9 +81,9 @@ Tfdksj::Tfdksj(Session& session, QWidget* parent)
     layout->addWidget(buildSwitchPanel());
 }
 
-QColor Tfdksj::unevaluatedColour() { return QColor(128, 64, 0); }
+QColor ShiftSettingsWindow::unevaluatedColour() { return QColor(128, 64, 0); }
 
-QWidget* Tfdksj::buildSlotPanel()
+QWidget* ShiftSettingsWindow::buildSlotPanel()
 {
     auto* left = new QWidget(this);
     left->setFixedWidth(315);
@@ -118,9 +118,9 @@ QWidget* Tfdksj::buildSlotPanel()
 
     m_slotMenu = new QMenu(this);
     m_slotMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    m_slotMenu->addAction(QStringLiteral("&1.停用本班"), this, &Tfdksj::N1Click);
+    m_slotMenu->addAction(QStringLiteral("&1.停用本班"), this, &ShiftSettingsWindow::disableShift);
     m_slotMenu->addSeparator();
-    m_slotMenu->addAction(QStringLiteral("&2.起用本班"), this, &Tfdksj::N2Click);
+    m_slotMenu->addAction(QStringLiteral("&2.起用本班"), this, &ShiftSettingsWindow::enableShift);
     m_slotGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_slotGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { m_slotMenu->popup(m_slotGrid->viewport()->mapToGlobal(p)); });
@@ -134,7 +134,7 @@ QWidget* Tfdksj::buildSlotPanel()
     return left;
 }
 
-QWidget* Tfdksj::buildSwitchPanel()
+QWidget* ShiftSettingsWindow::buildSwitchPanel()
 {
     QWidget* right = panel(this, Qt::black);
     right->setFixedWidth(251);
@@ -161,15 +161,15 @@ QWidget* Tfdksj::buildSwitchPanel()
     v->addWidget(buildControlPanel(), 1);
 
     for (auto signal : {&DataSet::opened, &DataSet::closed, &DataSet::reset})
-        connect(&switches, signal, this, &Tfdksj::loadMemo);
-    connect(&switches, &DataSet::currentChanged, this, &Tfdksj::loadMemo);
+        connect(&switches, signal, this, &ShiftSettingsWindow::loadMemo);
+    connect(&switches, &DataSet::currentChanged, this, &ShiftSettingsWindow::loadMemo);
     connect(&switches, &DataSet::rowChanged, this, [this, &switches](int row) {
         if (row == switches.currentRow()) loadMemo();
     });
     return right;
 }
 
-QWidget* Tfdksj::buildControlPanel()
+QWidget* ShiftSettingsWindow::buildControlPanel()
 {
     QWidget* grey = panel(this, QColor(128, 128, 128));
     grey->setMinimumHeight(332);
@@ -187,7 +187,7 @@ QWidget* Tfdksj::buildControlPanel()
     m_memo->setFixedSize(240, 156);
     m_memo->setToolTip(MemoHint);
     m_memo->installEventFilter(this);
-    connect(m_memo, &QPlainTextEdit::textChanged, this, &Tfdksj::memoEdited);
+    connect(m_memo, &QPlainTextEdit::textChanged, this, &ShiftSettingsWindow::memoEdited);
     v->addWidget(m_memo);
 
     m_switchNavigator = new DataSetNavigator(&m_session.switchSet(), grey);
@@ -207,13 +207,13 @@ QWidget* Tfdksj::buildControlPanel()
     m_emptyButton->setText(QStringLiteral("清空考勤库数据"));
     m_emptyButton->setFixedSize(208, 33);
     m_emptyButton->setStyleSheet(QStringLiteral("color: red;"));
-    connect(m_emptyButton, &QToolButton::clicked, this, &Tfdksj::SpeedButton1Click);
+    connect(m_emptyButton, &QToolButton::clicked, this, &ShiftSettingsWindow::emptyAttendanceTables);
     v->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
     v->addStretch(1);
     return grey;
 }
 
-QWidget* Tfdksj::buildThresholdRow(QLineEdit*& edit, Thresholds::Kind kind, const QString& before,
+QWidget* ShiftSettingsWindow::buildThresholdRow(QLineEdit*& edit, Thresholds::Kind kind, const QString& before,
                                    const QString& after)
 {
     auto* frame = new QFrame(this);
@@ -234,30 +234,30 @@ QWidget* Tfdksj::buildThresholdRow(QLineEdit*& edit, Thresholds::Kind kind, cons
     return frame;
 }
 
-void Tfdksj::showEvent(QShowEvent* e)
+void ShiftSettingsWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    FormShow();
+    openOnShow();
 }
 
-void Tfdksj::FormShow()
+void ShiftSettingsWindow::openOnShow()
 {
     guarded(this, [this] { m_commands.openDataSets(); });
     loadThreshold(Thresholds::Kind::Grace);
     loadThreshold(Thresholds::Kind::Missing);
 }
 
-void Tfdksj::N1Click()
+void ShiftSettingsWindow::disableShift()
 {
     guarded(this, [this] { m_commands.switchShiftOff(); });
 }
 
-void Tfdksj::N2Click()
+void ShiftSettingsWindow::enableShift()
 {
     guarded(this, [this] { m_commands.switchShiftOn(); });
 }
 
-void Tfdksj::SpeedButton1Click()
+void ShiftSettingsWindow::emptyAttendanceTables()
 {
     guarded(this, [this] {
         if (Dialogs::confirm(this, ShiftSettings::emptyingQuestion(m_commands.describeEmptying())))
@@ -265,8 +265,8 @@ void Tfdksj::SpeedButton1Click()
     });
 }
 
-// DBMemo1 follows but_ of the switch grid's current row.
-void Tfdksj::loadMemo()
+// The exception memo follows but_ of the switch grid's current row.
+void ShiftSettingsWindow::loadMemo()
 {
     DataSet& ds = m_session.switchSet();
     const bool bound = ds.isOpen() && ds.currentRow() >= 0 && ds.fieldIndex(QStringLiteral("but_")) >= 0;
@@ -280,7 +280,7 @@ void Tfdksj::loadMemo()
 
 // Typing edits the row at once, so whoever posts next (leaving the row, the
 // memo losing the focus, the analysis) writes the list.
-void Tfdksj::memoEdited()
+void ShiftSettingsWindow::memoEdited()
 {
     if (m_loadingMemo || m_memo->isReadOnly()) return;
     DataSet& ds = m_session.switchSet();
@@ -291,7 +291,7 @@ void Tfdksj::memoEdited()
     if (!ok) loadMemo();
 }
 
-bool Tfdksj::eventFilter(QObject* watched, QEvent* event)
+bool ShiftSettingsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_memo && event->type() == QEvent::FocusOut) {
         DataSet& ds = m_session.switchSet();
@@ -300,18 +300,18 @@ bool Tfdksj::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QLineEdit* Tfdksj::thresholdEdit(Thresholds::Kind kind) const
+QLineEdit* ShiftSettingsWindow::thresholdEdit(Thresholds::Kind kind) const
 {
     return kind == Thresholds::Kind::Grace ? m_graceEdit : m_missingEdit;
 }
 
-void Tfdksj::loadThreshold(Thresholds::Kind kind)
+void ShiftSettingsWindow::loadThreshold(Thresholds::Kind kind)
 {
     QLineEdit* edit = thresholdEdit(kind);
     if (!guarded(this, [&] { edit->setText(m_thresholds.storedText(kind)); })) edit->clear();
 }
 
-bool Tfdksj::storeThreshold(Thresholds::Kind kind)
+bool ShiftSettingsWindow::storeThreshold(Thresholds::Kind kind)
 {
     QLineEdit* edit = thresholdEdit(kind);
     // The message box of a refusal takes the focus and finishes the edit again.
@@ -325,7 +325,7 @@ bool Tfdksj::storeThreshold(Thresholds::Kind kind)
 
 // Closing posts whatever is still typed, with its checks; a refusal keeps the
 // window open with its message rather than dropping the edit.
-void Tfdksj::closeEvent(QCloseEvent* e)
+void ShiftSettingsWindow::closeEvent(QCloseEvent* e)
 {
     const bool posted = m_slotGrid->finishEditing() && m_switchGrid->finishEditing() &&
                         storeThreshold(Thresholds::Kind::Grace) && storeThreshold(Thresholds::Kind::Missing);

@@ -1,4 +1,4 @@
-#include "import/cx.h"
+#include "import/archivequerywindow.h"
 #include "app/dialogs.h"
 #include "app/gridview.h"
 #include "app/qttranslation.h"
@@ -21,7 +21,7 @@ DateTime toDateTime(const QDate& d) { return DateTime::fromParts(d.year(), d.mon
 
 } // namespace
 
-Tfcx::Tfcx(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), m_session(session)
+ArchiveQueryWindow::ArchiveQueryWindow(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), m_session(session)
 {
     setObjectName(QStringLiteral("fcx"));
     setWindowTitle(QStringLiteral("考勤查询"));
@@ -52,7 +52,7 @@ Tfcx::Tfcx(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), m_s
     layout->addWidget(m_grid, 1);
 }
 
-void Tfcx::buildBar()
+void ArchiveQueryWindow::buildBar()
 {
     auto* bar = new QFrame(this);
     bar->setFixedHeight(50);
@@ -114,45 +114,45 @@ void Tfcx::buildBar()
     place(m_refresh, 331, 11, 75, 28);
     m_print = button("Button2", "打印");
     place(m_print, 411, 11, 75, 28);
-    connect(m_refresh, &QPushButton::clicked, this, &Tfcx::Button1Click);
-    connect(m_print, &QPushButton::clicked, this, &Tfcx::Button2Click);
+    connect(m_refresh, &QPushButton::clicked, this, &ArchiveQueryWindow::refresh);
+    connect(m_print, &QPushButton::clicked, this, &ArchiveQueryWindow::print);
     // The window grows only when the bar would not fit its designed width.
     resize(std::max(width(), right + 8), height());
 }
 
-ArchiveCriteria Tfcx::criteria() const
+ArchiveCriteria ArchiveQueryWindow::criteria() const
 {
     return {toDateTime(m_start->date()), toDateTime(m_end->date()), m_name->text(), m_number->text()};
 }
 
-void Tfcx::showEvent(QShowEvent* e)
+void ArchiveQueryWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     // Restoring from the task bar is no new showing.
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous()) resetDates();
 }
 
-void Tfcx::closeEvent(QCloseEvent* e)
+void ArchiveQueryWindow::closeEvent(QCloseEvent* e)
 {
-    FormClose();
+    closeQuery();
     QWidget::closeEvent(e);
 }
 
-void Tfcx::FormShow()
+void ArchiveQueryWindow::resetDates()
 {
     const QDate today = QDate::currentDate();
     m_start->setDate(today.addDays(-30));
     m_end->setDate(today);
 }
 
-void Tfcx::FormClose() { m_query.close(); }
+void ArchiveQueryWindow::closeQuery() { m_query.close(); }
 
-void Tfcx::Button1Click()
+void ArchiveQueryWindow::refresh()
 {
     guarded(this, [this] { m_query.run(m_session.db(), criteria()); });
 }
 
-void Tfcx::Button2Click()
+void ArchiveQueryWindow::print()
 {
     guarded(this, [this] { ArchivePrint::printToDefaultPrinter(m_query.dataSet()); });
 }

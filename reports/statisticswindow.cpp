@@ -1,4 +1,4 @@
-#include "reports/tj.h"
+#include "reports/statisticswindow.h"
 #include <QScreen>
 #include "app/dialogs.h"
 #include "app/buttonbar.h"
@@ -33,7 +33,7 @@ QString withSuffix(const QString& path, const QString& suffix)
 
 } // namespace
 
-Tftj::Tftj(Session& session, QWidget* parent)
+StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_stats(session)
@@ -44,8 +44,8 @@ Tftj::Tftj(Session& session, QWidget* parent)
     resize(581, 480);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 
-    m_model1 = new DataSetModel(&m_stats.q_tj1(), anomalyColumns(), this);
-    m_model2 = new DataSetModel(&m_stats.q_tj2(), attendanceColumns(), this);
+    m_model1 = new DataSetModel(&m_stats.anomalyTotals(), anomalyColumns(), this);
+    m_model2 = new DataSetModel(&m_stats.attendanceDays(), attendanceColumns(), this);
     m_grid1 = statisticsGrid(m_model1, this);
     m_grid2 = statisticsGrid(m_model2, this);
     m_grid2->setFixedWidth(242);
@@ -64,49 +64,49 @@ Tftj::Tftj(Session& session, QWidget* parent)
     m_exportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
     m_exportXlsx = new QPushButton(QStringLiteral("导出Excel"), this);
     layout->addWidget(makeButtonBar(this, {m_print, m_exportPdf, m_exportXlsx}, QSize(75, 25), 104));
-    connect(m_print, &QPushButton::clicked, this, &Tftj::Button1Click);
-    connect(m_exportPdf, &QPushButton::clicked, this, &Tftj::ExportPdfClick);
-    connect(m_exportXlsx, &QPushButton::clicked, this, &Tftj::ExportXlsxClick);
+    connect(m_print, &QPushButton::clicked, this, &StatisticsWindow::print);
+    connect(m_exportPdf, &QPushButton::clicked, this, &StatisticsWindow::saveAsPdf);
+    connect(m_exportXlsx, &QPushButton::clicked, this, &StatisticsWindow::saveAsWorkbook);
 }
 
-void Tftj::setReports(const ReportForm* anomalyReport, const ReportForm* attendanceReport)
+void StatisticsWindow::setReports(const ReportForm* anomalyReport, const ReportForm* attendanceReport)
 {
     m_anomalyReport = anomalyReport;
     m_attendanceReport = attendanceReport;
 }
 
-std::vector<const ReportForm*> Tftj::reports() const
+std::vector<const ReportForm*> StatisticsWindow::reports() const
 {
     if (!m_anomalyReport || !m_attendanceReport) throw CommandRefused(QStringLiteral("报表未就绪"));
     return {m_anomalyReport, m_attendanceReport};
 }
 
-void Tftj::showEvent(QShowEvent* e)
+void StatisticsWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     // Restoring from the task bar is no new showing: the counts stay.
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous()) recount();
 }
 
-void Tftj::closeEvent(QCloseEvent* e)
+void StatisticsWindow::closeEvent(QCloseEvent* e)
 {
-    FormClose();
+    closeQueries();
     QWidget::closeEvent(e);
 }
 
-void Tftj::FormShow()
+void StatisticsWindow::recount()
 {
     guarded(this, [this] { m_stats.recompute(); });
 }
 
-void Tftj::FormClose() { m_stats.close(); }
+void StatisticsWindow::closeQueries() { m_stats.close(); }
 
-void Tftj::Button1Click()
+void StatisticsWindow::print()
 {
     guarded(this, [this] { printReports(reports(), m_printerSource); });
 }
 
-void Tftj::ExportPdfClick()
+void StatisticsWindow::saveAsPdf()
 {
     guarded(this, [this] {
         const auto forms = reports();
@@ -119,22 +119,22 @@ void Tftj::ExportPdfClick()
     });
 }
 
-void Tftj::ExportXlsxClick()
+void StatisticsWindow::saveAsWorkbook()
 {
     guarded(this, [this] {
-        if (!q_tj1().isOpen() || !q_tj2().isOpen()) throw CommandRefused(QStringLiteral("统计数据未打开，无法导出"));
+        if (!anomalyTotals().isOpen() || !attendanceDays().isOpen()) throw CommandRefused(QStringLiteral("统计数据未打开，无法导出"));
         QString path = Dialogs::saveFileName(this, QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"),
                                              suggestedName(QStringLiteral("xlsx")));
         if (path.isEmpty()) return;
         path = withSuffix(path, QStringLiteral("xlsx"));
-        exportXlsx(path, statisticsSheets(q_tj1(), q_tj2()));
+        exportXlsx(path, statisticsSheets(anomalyTotals(), attendanceDays()));
         Dialogs::showInfo(this, QStringLiteral("已导出Excel：%1").arg(QDir::toNativeSeparators(path)));
     });
 }
 
-QString Tftj::suggestedName(const QString& suffix) const
+QString StatisticsWindow::suggestedName(const QString& suffix) const
 {
     QString period;
-    guarded(const_cast<Tftj*>(this), [&] { period = m_stats.periodText(); });
+    guarded(const_cast<StatisticsWindow*>(this), [&] { period = m_stats.periodText(); });
     return (period.isEmpty() ? QStringLiteral("考勤统计") : QStringLiteral("考勤统计-%1").arg(period)) + u'.' + suffix;
 }

@@ -17,29 +17,29 @@ class QToolButton;
 // each shift with its exception list on the right, the two thresholds and the
 // button that empties the attendance tables. The data sets are the session's;
 // the window only shows them.
-class Tfdksj : public QWidget {
+class ShiftSettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfdksj(Session& session, QWidget* parent = nullptr);
+    explicit ShiftSettingsWindow(Session& session, QWidget* parent = nullptr);
 
-    GridView* DBGrid1() const { return m_slotGrid; }
-    GridView* DBGrid2() const { return m_switchGrid; }
-    QPlainTextEdit* DBMemo1() const { return m_memo; }
+    GridView* slotGrid() const { return m_slotGrid; }
+    GridView* switchGrid() const { return m_switchGrid; }
+    QPlainTextEdit* exceptionMemo() const { return m_memo; }
     QLabel* memoLabel() const { return m_memoLabel; }
-    DataSetNavigator* DBNavigator1() const { return m_slotNavigator; }
-    DataSetNavigator* DBNavigator2() const { return m_switchNavigator; }
-    QLineEdit* Edit1() const { return m_missingEdit; }
-    QLineEdit* Edit2() const { return m_graceEdit; }
-    QToolButton* SpeedButton1() const { return m_emptyButton; }
-    QMenu* PopupMenu1() const { return m_slotMenu; }
+    DataSetNavigator* slotNavigator() const { return m_slotNavigator; }
+    DataSetNavigator* switchNavigator() const { return m_switchNavigator; }
+    QLineEdit* missingMinutesEdit() const { return m_missingEdit; }
+    QLineEdit* graceMinutesEdit() const { return m_graceEdit; }
+    QToolButton* emptyButton() const { return m_emptyButton; }
+    QMenu* slotMenu() const { return m_slotMenu; }
 
     // Rows whose slot code the evaluation passes over are drawn in this colour.
     static QColor unevaluatedColour();
 
 public slots:
-    void N1Click();           // &1.停用本班
-    void N2Click();           // &2.起用本班
-    void SpeedButton1Click(); // 清空考勤库数据
+    void disableShift();           // &1.停用本班
+    void enableShift();           // &2.起用本班
+    void emptyAttendanceTables(); // 清空考勤库数据
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -51,7 +51,7 @@ private:
     QWidget* buildSwitchPanel();
     QWidget* buildControlPanel();
     QWidget* buildThresholdRow(QLineEdit*& edit, Thresholds::Kind kind, const QString& before, const QString& after);
-    void FormShow();
+    void openOnShow();
     void loadMemo();
     void memoEdited();
     void loadThreshold(Thresholds::Kind kind);

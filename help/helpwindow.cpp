@@ -1,4 +1,4 @@
-#include "help/KQ_JS.h"
+#include "help/helpwindow.h"
 #include "app/buttonbar.h"
 #include "app/dialogs.h"
 #include "help/weblinks.h"
@@ -23,7 +23,7 @@ void openAddress(QWidget* owner, const char* address)
 
 } // namespace
 
-TFKQ_JS::TFKQ_JS(QWidget* parent, const QString& helpPath) : QWidget(parent, Qt::Window), m_file(helpPath)
+HelpWindow::HelpWindow(QWidget* parent, const QString& helpPath) : QWidget(parent, Qt::Window), m_file(helpPath)
 {
     setObjectName(QStringLiteral("FKQ_JS"));
     setWindowTitle(QStringLiteral("帮助"));
@@ -49,11 +49,11 @@ TFKQ_JS::TFKQ_JS(QWidget* parent, const QString& helpPath) : QWidget(parent, Qt:
     layout->setSpacing(0);
     layout->addWidget(m_memo, 1);
     layout->addWidget(makeButtonBar(this, {m_download, m_home}, QSize(68, 25), 20, Qt::AlignRight));
-    connect(m_download, &QPushButton::clicked, this, &TFKQ_JS::BitBtn1Click);
-    connect(m_home, &QPushButton::clicked, this, &TFKQ_JS::BitBtn2Click);
+    connect(m_download, &QPushButton::clicked, this, &HelpWindow::openDownloadPage);
+    connect(m_home, &QPushButton::clicked, this, &HelpWindow::openHomePage);
 }
 
-QString TFKQ_JS::memoText() const
+QString HelpWindow::memoText() const
 {
     // The raw text keeps what the user typed (no-break spaces included);
     // blocks and soft breaks are both lines of the memo.
@@ -63,29 +63,29 @@ QString TFKQ_JS::memoText() const
     return t;
 }
 
-void TFKQ_JS::showEvent(QShowEvent* e)
+void HelpWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous()) loadHelp();
 }
 
-void TFKQ_JS::closeEvent(QCloseEvent* e)
+void HelpWindow::closeEvent(QCloseEvent* e)
 {
     // Only closing a shown window saves; a failed save keeps it open with its text.
-    if (!isVisible() || FormClose()) e->accept();
+    if (!isVisible() || saveHelp()) e->accept();
     else e->ignore();
 }
 
-void TFKQ_JS::FormShow()
+void HelpWindow::loadHelp()
 {
     guarded(this, [this] { m_memo->setPlainText(m_file.load()); });
 }
 
-bool TFKQ_JS::FormClose()
+bool HelpWindow::saveHelp()
 {
     return guarded(this, [this] { m_file.save(memoText()); });
 }
 
-void TFKQ_JS::BitBtn1Click() { openAddress(this, WebLinks::DownloadPage); }
+void HelpWindow::openDownloadPage() { openAddress(this, WebLinks::DownloadPage); }
 
-void TFKQ_JS::BitBtn2Click() { openAddress(this, WebLinks::HomePage); }
+void HelpWindow::openHomePage() { openAddress(this, WebLinks::HomePage); }

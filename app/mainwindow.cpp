@@ -1,4 +1,5 @@
-#include "app/kq.h"
+#include "app/mainwindow.h"
+#include "app/memopanel.h"
 #include <QCloseEvent>
 #include "app/dialogs.h"
 #include "app/gridview.h"
@@ -18,34 +19,8 @@
 #include <algorithm>
 #include <utility>
 
-void MemoPanel::showPanel()
+MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), m_session(session)
 {
-    ProgressPanel::showPanel();
-    m_memo->show();
-    m_memo->raise();
-}
-
-void MemoPanel::hidePanel()
-{
-    ProgressPanel::hidePanel();
-    m_memo->hide();
-}
-
-void MemoPanel::clear()
-{
-    ProgressPanel::clear();
-    m_memo->clear();
-}
-
-void MemoPanel::addLine(const QString& line)
-{
-    ProgressPanel::addLine(line);
-    m_memo->appendPlainText(line);
-}
-
-Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(session)
-{
-    // FormCreate
     setObjectName(QStringLiteral("fkq"));
     setWindowTitle(QStringLiteral("Tallyvane Ver1.01 (build 7)"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -68,10 +43,10 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
     m_memo->hide();
     m_memoPanel = new MemoPanel(m_memo);
     m_session.setProgressPanel(m_memoPanel);
-    // Punch grid colours and click, PopupMenu2, "删除人员".
+    // Punch grid colours and click, its context menu, "删除人员".
     PunchGridReview::install(*this);
 
-    m_windows.fkq = this;
+    m_windows.mainWindow = this;
 
     // The analysis runs on a thread of its own; the window stays responsive.
     m_engine = new AnalysisEngine(m_session, this);
@@ -98,14 +73,14 @@ Tfkq::Tfkq(Session& session, QWidget* parent) : QWidget(parent), m_session(sessi
     });
 }
 
-Tfkq::~Tfkq()
+MainWindow::~MainWindow()
 {
     delete m_engine; // a run still going is stopped; its finished days stay
     m_session.setProgressPanel(nullptr);
     delete m_memoPanel;
 }
 
-void Tfkq::buildToolbar()
+void MainWindow::buildToolbar()
 {
     auto* strip = new QFrame(this);
     strip->setFixedHeight(49);
@@ -115,19 +90,19 @@ void Tfkq::buildToolbar()
         const char* caption;
         const char* hint;
         int left;
-        void (Tfkq::*slot)();
+        void (MainWindow::*slot)();
     };
     const ButtonDef defs[10] = {
-        {"导入数据", "从电子表格导入打卡信息", 8, &Tfkq::SpeedButton1Click},
-        {"班次设置", "班次设置与调整", 98, &Tfkq::SpeedButton4Click},
-        {"补卡", "录入补卡信息", 189, &Tfkq::SpeedButton7Click},
-        {"分析数据", "电脑分析单人打卡信息", 280, &Tfkq::SpeedButton2Click},
-        {"刷新", nullptr, 371, &Tfkq::SpeedButton3Click},
-        {"生成报表", nullptr, 461, &Tfkq::SpeedButton5Click},
-        {"考勤月报", "按月查看每人每天的考勤", 552, &Tfkq::SpeedButton10Click},
-        {"移出数据", nullptr, 643, &Tfkq::SpeedButton6Click},
-        {"查询", nullptr, 734, &Tfkq::SpeedButton8Click},
-        {"说明", nullptr, 825, &Tfkq::SpeedButton9Click},
+        {"导入数据", "从电子表格导入打卡信息", 8, &MainWindow::importData},
+        {"班次设置", "班次设置与调整", 98, &MainWindow::showShiftSettings},
+        {"补卡", "录入补卡信息", 189, &MainWindow::showMakeUp},
+        {"分析数据", "电脑分析单人打卡信息", 280, &MainWindow::toggleAnalysis},
+        {"刷新", nullptr, 371, &MainWindow::refreshPunches},
+        {"生成报表", nullptr, 461, &MainWindow::showStatistics},
+        {"考勤月报", "按月查看每人每天的考勤", 552, &MainWindow::showMonthSheet},
+        {"移出数据", nullptr, 643, &MainWindow::moveOutData},
+        {"查询", nullptr, 734, &MainWindow::showArchiveQuery},
+        {"说明", nullptr, 825, &MainWindow::showHelp},
     };
     const int numbers[10] = {1, 4, 7, 2, 3, 5, 10, 6, 8, 9};
     for (int i = 0; i < 10; ++i) {
@@ -148,7 +123,7 @@ void Tfkq::buildToolbar()
 
 // Says how the last command ended: the progress panel of a short import
 // only flashes, and an analysis leaves no other word.
-void Tfkq::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
@@ -159,7 +134,7 @@ void Tfkq::buildStatusBar()
     });
 }
 
-void Tfkq::buildGrids()
+void MainWindow::buildGrids()
 {
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -180,7 +155,7 @@ void Tfkq::buildGrids()
     m_employeeMenu = new QMenu(this);
     m_employeeMenu->addAction(QStringLiteral("删除人员"));
     connect(m_employeeMenu->addAction(QStringLiteral("分析全部人员")), &QAction::triggered, this,
-            &Tfkq::analyseAllEmployees);
+            &MainWindow::analyseAllEmployees);
     m_employeeGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_employeeGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { m_employeeMenu->popup(m_employeeGrid->viewport()->mapToGlobal(p)); });
@@ -205,16 +180,16 @@ void Tfkq::buildGrids()
     body->addWidget(m_punchGrid, 1);
 }
 
-void Tfkq::showEvent(QShowEvent* e)
+void MainWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        openOnFirstShow();
     }
 }
 
-void Tfkq::FormShow()
+void MainWindow::openOnFirstShow()
 {
     // Each step may fail on its own; the window opens all the same.
     if (!guarded(this, [this] { m_session.db(); m_session.employeeList().open(); })) return;
@@ -222,19 +197,19 @@ void Tfkq::FormShow()
     guarded(this, [this] { m_session.loadSettings(); });
 }
 
-void Tfkq::SpeedButton1Click() { importFromDialog(this, m_session); }
+void MainWindow::importData() { importFromDialog(this, m_session); }
 
-void Tfkq::SpeedButton2Click()
+void MainWindow::toggleAnalysis()
 {
     m_stopClicked = m_session.context().AnalysisRunning != 0;
-    guarded(this, [this] { m_engine->SpeedButton2Click(); });
+    guarded(this, [this] { m_engine->toggleRun(); });
 }
 
 // Quitting first closes every open window, so each posts what is typed in
 // it; a window whose check refuses an edit keeps the program running.
-void Tfkq::closeEvent(QCloseEvent* e)
+void MainWindow::closeEvent(QCloseEvent* e)
 {
-    for (QWidget* w : {m_windows.fdksj, m_windows.fbk, m_windows.ftj, m_windows.fcx, m_windows.FKQ_JS, m_windows.fykb}) {
+    for (QWidget* w : {m_windows.shiftSettings, m_windows.makeUp, m_windows.statistics, m_windows.archiveQuery, m_windows.help, m_windows.monthSheet}) {
         if (w && w->isVisible() && !w->close()) {
             e->ignore();
             showWindow(w);
@@ -248,7 +223,7 @@ void Tfkq::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void Tfkq::analyseAllEmployees()
+void MainWindow::analyseAllEmployees()
 {
     m_allStarted = 0;
     m_runFailed = false;
@@ -261,7 +236,7 @@ void Tfkq::analyseAllEmployees()
 }
 
 // "分析全部人员" ends on the worker's last word: stopped, failed or done.
-void Tfkq::reportAnalyseAllOutcome()
+void MainWindow::reportAnalyseAllOutcome()
 {
     if (!std::exchange(m_analysingAll, false)) return;
     const bool whole = !m_engine->wasStopped() && !m_runFailed;
@@ -270,18 +245,18 @@ void Tfkq::reportAnalyseAllOutcome()
                                   : QStringLiteral("分析未完成：已分析 %1 人").arg(analysed));
 }
 
-void Tfkq::SpeedButton3Click() { guarded(this, [this] { m_session.refreshPunchList(); }); }
+void MainWindow::refreshPunches() { guarded(this, [this] { m_session.refreshPunchList(); }); }
 
-void Tfkq::SpeedButton4Click() { showWindow(m_windows.fdksj); }
+void MainWindow::showShiftSettings() { showWindow(m_windows.shiftSettings); }
 
-void Tfkq::SpeedButton5Click() { showWindow(m_windows.ftj); }
+void MainWindow::showStatistics() { showWindow(m_windows.statistics); }
 
-void Tfkq::SpeedButton6Click() { moveOutAction(this, m_session); }
+void MainWindow::moveOutData() { moveOutAction(this, m_session); }
 
-void Tfkq::SpeedButton7Click() { showWindow(m_windows.fbk); }
+void MainWindow::showMakeUp() { showWindow(m_windows.makeUp); }
 
-void Tfkq::SpeedButton8Click() { showWindow(m_windows.fcx); }
+void MainWindow::showArchiveQuery() { showWindow(m_windows.archiveQuery); }
 
-void Tfkq::SpeedButton9Click() { showWindow(m_windows.FKQ_JS); }
+void MainWindow::showHelp() { showWindow(m_windows.help); }
 
-void Tfkq::SpeedButton10Click() { showWindow(m_windows.fykb); }
+void MainWindow::showMonthSheet() { showWindow(m_windows.monthSheet); }

@@ -1,13 +1,13 @@
-#include "reports/TJ_PRT2.h"
+#include "reports/attendancereport.h"
 
 using namespace ReportLayouts;
 
-TFTJ_PRT2::TFTJ_PRT2(DataSet& q_tj2, QObject* parent) : ReportForm(q_tj2, QuickRep1(), parent)
+AttendanceReport::AttendanceReport(DataSet& attendanceDays, QObject* parent) : ReportForm(attendanceDays, reportLayout(), parent)
 {
     setObjectName(QStringLiteral("FTJ_PRT2"));
 }
 
-Layout TFTJ_PRT2::QuickRep1()
+Layout AttendanceReport::reportLayout()
 {
     Layout l;
     l.title = QStringLiteral("出勤天数统计");

@@ -5,31 +5,31 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// The help window FKQ_JS, "帮助": help.txt in an editable memo, loaded at
+// The help window "帮助": help.txt in an editable memo, loaded at
 // each showing and saved at each closing, and two web links.
-class TFKQ_JS : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TFKQ_JS(QWidget* parent = nullptr, const QString& helpPath = HelpFile::defaultPath());
+    explicit HelpWindow(QWidget* parent = nullptr, const QString& helpPath = HelpFile::defaultPath());
 
-    QPlainTextEdit* Memo1() const { return m_memo; }
-    QPushButton* BitBtn1() const { return m_download; }
-    QPushButton* BitBtn2() const { return m_home; }
+    QPlainTextEdit* helpMemo() const { return m_memo; }
+    QPushButton* downloadButton() const { return m_download; }
+    QPushButton* homePageButton() const { return m_home; }
     HelpFile& helpFile() { return m_file; }
     // The memo's whole text, lines separated by '\n'.
     QString memoText() const;
 
 public slots:
-    void BitBtn1Click(); // 新版下载
-    void BitBtn2Click(); // 官方网站
+    void openDownloadPage(); // 新版下载
+    void openHomePage(); // 官方网站
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void FormShow();
-    bool FormClose();
+    void loadHelp();
+    bool saveHelp();
 
     HelpFile m_file;
     QPlainTextEdit* m_memo = nullptr;
