@@ -1,6 +1,6 @@
 #pragma once
 #include "analysis/employeerun.h"
-#include "app/session.h"
+#include "session/session.h"
 #include <QObject>
 #include <QString>
 #include <functional>

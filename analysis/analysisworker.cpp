@@ -1,5 +1,5 @@
 #include "analysis/analysisworker.h"
-#include "app/progresspanel.h"
+#include "session/progresspanel.h"
 #include "store/database.h"
 #include "store/errors.h"
 #include <QElapsedTimer>

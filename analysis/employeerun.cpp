@@ -1,7 +1,7 @@
 #include "analysis/employeerun.h"
 #include "analysis/runinputreader.h"
 #include "analysis/runwriter.h"
-#include "app/progresspanel.h"
+#include "session/progresspanel.h"
 #include "store/database.h"
 #include "store/errors.h"
 

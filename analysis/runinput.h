@@ -1,5 +1,5 @@
 #pragma once
-#include "app/analysiscontext.h"
+#include "session/analysiscontext.h"
 #include "store/value.h"
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "app/dialogs.h"
-#include "app/qttranslation.h"
+#include "widgets/dialogs.h"
+#include "widgets/qttranslation.h"
 #include "store/errors.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { QtTranslation::installChinese(); }

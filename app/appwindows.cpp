@@ -1,15 +1,15 @@
 #include "app/appwindows.h"
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/mainwindow.h"
-#include "help/helpwindow.h"
-#include "import/archivequerywindow.h"
+#include "help/gui/helpwindow.h"
+#include "archive/gui/archivequerywindow.h"
 #include "reports/attendancereport.h"
-#include "reports/monthsheetwindow.h"
-#include "reports/statisticswindow.h"
+#include "reports/gui/monthsheetwindow.h"
+#include "reports/gui/statisticswindow.h"
 #include "reports/anomalyreport.h"
-#include "review/makeupwindow.h"
+#include "review/gui/makeupwindow.h"
 #include "review/employeedayselection.h"
-#include "settings/shiftsettingswindow.h"
+#include "settings/gui/shiftsettingswindow.h"
 
 void showWindow(QWidget* w)
 {

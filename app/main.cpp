@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "app/appwindows.h"
 #include "app/application.h"
 #include <csignal>

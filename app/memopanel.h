@@ -1,5 +1,5 @@
 #pragma once
-#include "app/progresspanel.h"
+#include "session/progresspanel.h"
 #include <QPlainTextEdit>
 
 // The progress panel: a black memo with white text, over the punch grid.

@@ -1,7 +1,7 @@
 // The move-out of about 1,000,000 rows and a month's archive query over them.
 #include "bench/punchgen.h"
-#include "import/archivequery.h"
-#include "import/moveout.h"
+#include "archive/archivequery.h"
+#include "archive/moveout.h"
 #include "store/database.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Importing a 60,000-row .xls into a kqk that already holds 500,000 rows,
 // beside the floor: the same rows inserted into an empty table in one
 // transaction.
-#include "app/session.h"
+#include "session/session.h"
 #include "bench/biff8writer.h"
 #include "bench/punchgen.h"
 #include "import/punchrows.h"

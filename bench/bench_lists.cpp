@@ -1,6 +1,6 @@
 // Opening the database and showing the employee list and one employee's
 // punch list with 1,000,000 rows in kqk.
-#include "app/session.h"
+#include "session/session.h"
 #include "bench/punchgen.h"
 #include "store/database.h"
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Statistics over 1,000,000 analysed punches, and both reports and tables
 // written out for the 12,300 employees they cover.
-#include "app/session.h"
+#include "session/session.h"
 #include "bench/punchgen.h"
 #include "reports/attendancereport.h"
 #include "reports/reportpdf.h"

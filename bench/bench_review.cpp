@@ -1,6 +1,6 @@
 // The person-wide and day-wide corrections on one employee with a year of
 // analysed punches, among 300 employees.
-#include "app/session.h"
+#include "session/session.h"
 #include "bench/punchgen.h"
 #include "review/corrections.h"
 #include "review/punchgrid.h"

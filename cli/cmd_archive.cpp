@@ -1,6 +1,6 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "cli/command.h"
-#include "import/moveout.h"
+#include "archive/moveout.h"
 
 namespace {
 

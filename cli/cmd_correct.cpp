@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "cli/command.h"
 #include "review/corrections.h"
 #include "review/punchgrid.h"

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "cli/command.h"
 #include "review/bulkmakeup.h"
 #include "review/makeup.h"

@@ -1,6 +1,6 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "cli/command.h"
-#include "import/archivequery.h"
+#include "archive/archivequery.h"
 #include "store/datetexts.h"
 #include "store/tsvwriter.h"
 

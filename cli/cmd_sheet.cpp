@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "cli/command.h"
 #include "reports/monthsheet.h"
 #include "reports/monthsheetreport.h"

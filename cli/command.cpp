@@ -1,5 +1,5 @@
 #include "cli/command.h"
-#include "app/session.h"
+#include "session/session.h"
 
 Session& CliContext::session()
 {

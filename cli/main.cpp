@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "cli/command.h"
 #include "cli/commandline.h"
 #include "cli/filepeeker.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/progresspanel.h"
-#include "app/session.h"
+#include "session/progresspanel.h"
+#include "session/session.h"
 #include <QTextStream>
 
 // The progress panel of the command line: each line to stdout as it comes.

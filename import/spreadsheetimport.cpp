@@ -1,5 +1,5 @@
 #include "import/spreadsheetimport.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "import/punchdating.h"
 #include "import/punchrows.h"
 #include "import/sheetreader.h"

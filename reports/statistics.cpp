@@ -1,5 +1,5 @@
 #include "reports/statistics.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "store/database.h"
 
 // Every column is named, so the names do not depend on the engine's choice.

@@ -1,5 +1,5 @@
 #include "review/bulkmakeup.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "review/makeup.h"
 #include "store/datetexts.h"
 #include "store/errors.h"

@@ -1,5 +1,5 @@
 #include "review/corrections.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "review/statuslists.h"
 #include "store/datetexts.h"
 #include "store/errors.h"

@@ -1,5 +1,5 @@
 #include "review/employeedayselection.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "store/datetexts.h"
 
 bool selectEmployeeDay(Session& session, const EmployeeDay& cell)

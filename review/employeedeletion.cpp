@@ -1,5 +1,5 @@
 #include "review/employeedeletion.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "store/backup.h"
 #include "store/errors.h"
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "review/makeup.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
 #include <algorithm>

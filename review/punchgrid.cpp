@@ -1,5 +1,5 @@
 #include "review/punchgrid.h"
-#include "app/session.h"
+#include "session/session.h"
 
 namespace PunchGrid {
 

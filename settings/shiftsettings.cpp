@@ -1,5 +1,5 @@
 #include "settings/shiftsettings.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "settings/slotrules.h"
 #include "store/backup.h"
 #include <QDir>

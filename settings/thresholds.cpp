@@ -1,5 +1,5 @@
 #include "settings/thresholds.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "store/errors.h"
 #include <QRegularExpression>
 

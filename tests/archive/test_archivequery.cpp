@@ -1,4 +1,4 @@
-#include "import/archivequery.h"
+#include "archive/archivequery.h"
 #include "store/database.h"
 #include "testsupport.h"
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
-#include "import/archiveprint.h"
-#include "import/archivequerywindow.h"
+#include "session/session.h"
+#include "archive/gui/archiveprint.h"
+#include "archive/gui/archivequerywindow.h"
 #include "store/database.h"
 #include <QDateEdit>
 #include <QHeaderView>

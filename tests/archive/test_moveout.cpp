@@ -1,5 +1,5 @@
-#include "app/session.h"
-#include "import/moveout.h"
+#include "session/session.h"
+#include "archive/moveout.h"
 #include "store/database.h"
 #include "store/errors.h"
 #include "testsupport.h"

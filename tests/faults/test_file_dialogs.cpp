@@ -3,12 +3,12 @@
 // same file. A dialog that peeks into kq.mdb-shm used to release the
 // program's locks, and the other process then reset the log index under the
 // running analysis (a bus error, or a day half written).
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/mainwindow.h"
 #include "analysis/analysisengine.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "import/spreadsheetimport.h"
-#include "reports/statisticswindow.h"
+#include "reports/gui/statisticswindow.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include <QFileDialog>

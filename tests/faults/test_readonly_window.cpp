@@ -1,10 +1,10 @@
 // The program on a kq.mdb marked read-only: it opens and shows the punches,
 // and each command that writes ends in a message naming the read-only file,
 // with the file untouched.
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "store/database.h"
 #include <QFile>
 #include <QTemporaryDir>

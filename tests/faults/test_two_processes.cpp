@@ -1,6 +1,6 @@
 // Two processes writing to one kq.mdb: the one that finds the file in use
 // waits for the other's command to end, and says so if the wait runs out.
-#include "app/session.h"
+#include "session/session.h"
 #include "faults/faultfixture.h"
 #include "testsupport.h"
 #include <QProcess>

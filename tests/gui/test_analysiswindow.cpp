@@ -2,9 +2,9 @@
 // and answers clicks meanwhile, a stop ends the run soon with the finished
 // employees kept, and a click in the punch grid does not reach the run.
 #include "analysis/analysisengine.h"
-#include "app/gridview.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "app/appwindows.h"
 #include "bench/punchgen.h"
 #include "store/database.h"

@@ -1,8 +1,8 @@
 #include "analysis/analysisengine.h"
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include <QProgressBar>

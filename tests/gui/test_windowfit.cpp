@@ -1,18 +1,18 @@
 // Every window at its designed size over the sample month, analysed: nothing
 // covers a grid's rows, every text fits, Qt's own texts speak Chinese.
 #include "app/application.h"
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
-#include "help/helpwindow.h"
-#include "import/archivequerywindow.h"
-#include "reports/statisticswindow.h"
-#include "review/makeupwindow.h"
+#include "session/session.h"
+#include "help/gui/helpwindow.h"
+#include "archive/gui/archivequerywindow.h"
+#include "reports/gui/statisticswindow.h"
+#include "review/gui/makeupwindow.h"
 #include "review/makeup.h"
-#include "review/punchcolours.h"
+#include "review/gui/punchcolours.h"
 #include "review/punchgrid.h"
-#include "settings/shiftsettingswindow.h"
+#include "settings/gui/shiftsettingswindow.h"
 #include "store/dataset.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,6 +1,6 @@
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/appwindows.h"
-#include "help/helpwindow.h"
+#include "help/gui/helpwindow.h"
 #include "help/weblinks.h"
 #include <QDesktopServices>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Spreadsheets as clerks meet them: damaged, protected, huge, with formulas,
 // headings above the titles, and names no keyboard layout types alike. Each
 // bad one is refused by name with kqk untouched; the rest import exactly.
-#include "app/session.h"
+#include "session/session.h"
 #include "bench/biff8writer.h"
 #include "import/spreadsheetimport.h"
 #include "importtestutil.h"

@@ -1,7 +1,7 @@
 // Exports as time clocks of other makes write them: renamed workbooks, sheets
 // to choose from, other title words, the date and the time in two columns.
 // Every fixture is written here, in each of .xls, .xlsx and .csv.
-#include "app/session.h"
+#include "session/session.h"
 #include "exportwriter.h"
 #include "import/punchrows.h"
 #include "import/sheetchoiceneeded.h"

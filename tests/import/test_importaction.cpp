@@ -1,7 +1,7 @@
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "bench/biff8writer.h"
 #include "store/database.h"
 #include <QApplication>

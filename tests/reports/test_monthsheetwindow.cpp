@@ -1,11 +1,11 @@
 #include "pdftools.h"
 #include "sheetfixture.h"
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/mainwindow.h"
-#include "app/gridview.h"
-#include "app/session.h"
-#include "reports/monthsheetmodel.h"
-#include "reports/monthsheetwindow.h"
+#include "widgets/gridview.h"
+#include "session/session.h"
+#include "reports/gui/monthsheetmodel.h"
+#include "reports/gui/monthsheetwindow.h"
 #include "store/database.h"
 #include <QComboBox>
 #include <QDateEdit>

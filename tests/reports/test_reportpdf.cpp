@@ -1,7 +1,7 @@
 #include "pdftools.h"
 #include "reportfixture.h"
 #include "testsupport.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "reports/attendancereport.h"
 #include "reports/reportfonts.h"
 #include "reports/reportpdf.h"

@@ -1,6 +1,6 @@
 #include "reportfixture.h"
 #include "testsupport.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "reports/statistics.h"
 #include "store/database.h"
 #include <gtest/gtest.h>

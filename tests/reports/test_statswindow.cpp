@@ -1,10 +1,10 @@
 #include "pdftools.h"
 #include "reportfixture.h"
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
-#include "reports/statisticswindow.h"
+#include "session/session.h"
+#include "reports/gui/statisticswindow.h"
 #include "store/database.h"
 #include <QFile>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "reportfixture.h"
 #include "testsupport.h"
 #include "xlsxreader.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "reports/statistics.h"
 #include "reports/xlsxexport.h"
 #include "store/database.h"

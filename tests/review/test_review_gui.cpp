@@ -1,10 +1,10 @@
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "store/backup.h"
 #include <QDir>
-#include "app/gridview.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
-#include "review/makeupwindow.h"
+#include "session/session.h"
+#include "review/gui/makeupwindow.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include <QCalendarWidget>

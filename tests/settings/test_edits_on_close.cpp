@@ -1,11 +1,11 @@
 // What is typed in a grid and not yet posted (the row never left) reaches the
 // file when its window closes or the program quits; a refused check keeps
 // the window open with its message instead of dropping the edit.
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
-#include "settings/shiftsettingswindow.h"
+#include "session/session.h"
+#include "settings/gui/shiftsettingswindow.h"
 #include "store/database.h"
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "app/dialogs.h"
-#include "app/gridview.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridview.h"
 #include "app/mainwindow.h"
-#include "app/session.h"
-#include "settings/datasetnavigator.h"
-#include "settings/shiftsettingswindow.h"
+#include "session/session.h"
+#include "settings/gui/datasetnavigator.h"
+#include "settings/gui/shiftsettingswindow.h"
 #include "store/database.h"
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "settings/shiftsettings.h"
 #include "settings/slotrules.h"
 #include "store/errors.h"

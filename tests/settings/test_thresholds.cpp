@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "settings/thresholds.h"
 #include "store/errors.h"
 #include "testsupport.h"

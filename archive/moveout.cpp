@@ -1,0 +1,62 @@
+#include "archive/moveout.h"
+#include "session/session.h"
+#include "store/backup.h"
+#include "store/database.h"
+#include <QDir>
+
+namespace Archive {
+
+MoveOutResult moveOutRecords(Database& db)
+{
+    MoveOutResult r;
+    Transaction tx(db);
+    // One archived record per group of equal records; it keeps the smallest id.
+    db.exec(QStringLiteral("insert into kqkend (id,bm,xm,ygbh,dksj,bz,js,nyr,shi) "
+                           "select min(id),bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk "
+                           "group by bm,xm,ygbh,dksj,bz,js,nyr,shi"));
+    r.archived = db.changes();
+    db.exec(QStringLiteral("delete from kqk"));
+    r.removed = db.changes();
+    tx.commit();
+    return r;
+}
+
+MoveOutPlan describeMoveOut(Session& session)
+{
+    session.requireIdle();
+    Database& db = session.db();
+    db.requireWritable();
+    return {db.scalar(QStringLiteral("select count(*) from kqk")).toInt(), Backup::folderFor(db.path())};
+}
+
+QString question(const MoveOutPlan& plan)
+{
+    return QStringLiteral("确定把 kqk 中的全部 %1 条打卡记录移入备用库（kqkend）吗？移出后 kqk 为空。\n"
+                          "移出前先把整个数据库备份到文件夹“%2”。")
+        .arg(plan.records)
+        .arg(QDir::toNativeSeparators(plan.backupFolder));
+}
+
+QString report(const MoveOutResult& r)
+{
+    return QStringLiteral("已移出 %1 条打卡记录，备用库（kqkend）增加 %2 条记录。\n移出前的备份：“%3”")
+        .arg(r.removed)
+        .arg(r.archived)
+        .arg(QDir::toNativeSeparators(r.backupFile));
+}
+
+MoveOutResult moveOut(Session& session)
+{
+    session.requireIdle();
+    Database& db = session.db();
+    db.requireWritable();
+    Transaction tx(db);
+    const QString backup = Backup::writeToFolder(db);
+    session.closeLists();
+    MoveOutResult r = moveOutRecords(db);
+    tx.commit();
+    r.backupFile = backup;
+    return r;
+}
+
+} // namespace Archive

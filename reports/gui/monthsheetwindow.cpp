@@ -1,0 +1,291 @@
+#include "reports/gui/monthsheetwindow.h"
+#include "widgets/dialogs.h"
+#include "session/session.h"
+#include "reports/gui/monthsheetmodel.h"
+#include "reports/monthsheetreport.h"
+#include "reports/monthsheetxlsx.h"
+#include "reports/reportrenderer.h"
+#include "reports/workcalendar.h"
+#include "review/bulkmakeup.h"
+#include "store/errors.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <set>
+
+namespace {
+
+QString withSuffix(const QString& path, const QString& suffix)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
+}
+
+QTableView* sheetView(QWidget* parent)
+{
+    auto* v = new QTableView(parent);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    v->verticalHeader()->setDefaultSectionSize(22);
+    v->verticalHeader()->hide();
+    v->setWordWrap(false);
+    v->setTextElideMode(Qt::ElideNone); // a cell may hold three marks
+    return v;
+}
+
+} // namespace
+
+MonthSheetWindow::MonthSheetWindow(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_session(session)
+{
+    setObjectName(QStringLiteral("fykb"));
+    setWindowTitle(QStringLiteral("考勤月报"));
+    resize(1000, 560);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("月份："), this));
+    m_month = new QDateEdit(this);
+    m_month->setObjectName(QStringLiteral("monthPicker"));
+    m_month->setDisplayFormat(QStringLiteral("yyyy年M月"));
+    m_month->setCalendarPopup(true);
+    top->addWidget(m_month);
+    top->addWidget(new QLabel(QStringLiteral("部门："), this));
+    m_department = new QComboBox(this);
+    m_department->setObjectName(QStringLiteral("departmentBox"));
+    m_department->setMinimumContentsLength(8);
+    top->addWidget(m_department);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("工作日："), this));
+    for (const char* d : {"一", "二", "三", "四", "五", "六", "日"}) {
+        auto* box = new QCheckBox(QString::fromUtf8(d), this);
+        m_weekDays << box;
+        top->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this] { if (!m_filling) saveWorkWeek(); });
+    }
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    buildGrid();
+
+    m_legend = new QLabel(MonthSheet::legendText(), this);
+    m_legend->setObjectName(QStringLiteral("legend"));
+    layout->addWidget(m_legend);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_print = new QPushButton(QStringLiteral("打印"), this);
+    m_exportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
+    m_exportXlsx = new QPushButton(QStringLiteral("导出Excel"), this);
+    for (QPushButton* b : {m_print, m_exportPdf, m_exportXlsx}) buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(m_print, &QPushButton::clicked, this, &MonthSheetWindow::printClick);
+    connect(m_exportPdf, &QPushButton::clicked, this, &MonthSheetWindow::exportPdfClick);
+    connect(m_exportXlsx, &QPushButton::clicked, this, &MonthSheetWindow::exportXlsxClick);
+    connect(m_month, &QDateEdit::dateChanged, this, [this] { if (!m_filling) recompute(); });
+    connect(m_department, &QComboBox::currentIndexChanged, this, [this] { if (!m_filling) recompute(); });
+}
+
+void MonthSheetWindow::buildGrid()
+{
+    m_model = new MonthSheetModel(this);
+    auto* grid = new QHBoxLayout;
+    grid->setSpacing(0);
+    m_frozen = sheetView(this);
+    m_frozen->setObjectName(QStringLiteral("frozenView"));
+    m_days = sheetView(this);
+    m_days->setObjectName(QStringLiteral("dayView"));
+    m_frozen->setModel(m_model);
+    m_days->setModel(m_model);
+    m_days->setSelectionModel(m_frozen->selectionModel());
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // rows line up with the day view's
+    m_days->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_frozen->horizontalHeader()->setFixedHeight(36);
+    m_days->horizontalHeader()->setFixedHeight(36);
+    connect(m_days->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_days->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            const bool frozen = c < MonthSheetModel::FirstDayColumn;
+            m_frozen->setColumnHidden(c, !frozen);
+            m_days->setColumnHidden(c, frozen);
+            if (m_model->dayOfColumn(c) >= 0) m_days->setColumnWidth(c, 38);
+            else if (!frozen) m_days->setColumnWidth(c, 64);
+            else m_frozen->setColumnWidth(c, 64);
+        }
+        m_frozen->setFixedWidth(3 * 64 + 2 * m_frozen->frameWidth());
+    });
+    grid->addWidget(m_frozen);
+    grid->addWidget(m_days, 1);
+    static_cast<QVBoxLayout*>(layout())->addLayout(grid, 1);
+
+    for (QTableView* v : {m_frozen, m_days})
+        connect(v, &QAbstractItemView::doubleClicked, this, &MonthSheetWindow::onDoubleClick);
+
+    m_cellMenu = new QMenu(this);
+    connect(m_cellMenu->addAction(QStringLiteral("批量补卡…")), &QAction::triggered, this,
+            &MonthSheetWindow::bulkMakeupClick);
+    m_days->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_days, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_cellMenu->popup(m_days->viewport()->mapToGlobal(p)); });
+
+    m_dayMenu = new QMenu(this);
+    connect(m_dayMenu->addAction(QStringLiteral("设为休息日")), &QAction::triggered, this,
+            [this] { setDayKind(m_menuColumn, false); });
+    connect(m_dayMenu->addAction(QStringLiteral("设为工作日")), &QAction::triggered, this,
+            [this] { setDayKind(m_menuColumn, true); });
+    QHeaderView* header = m_days->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& p) {
+        m_menuColumn = header->logicalIndexAt(p);
+        if (m_model->dayOfColumn(m_menuColumn) >= 0) m_dayMenu->popup(header->mapToGlobal(p));
+    });
+}
+
+void MonthSheetWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous()) return;
+    guarded(this, [this] {
+        Database& db = m_session.db();
+        m_filling = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{m_filling};
+        m_month->setDate(latestPunchMonth(db));
+        refillDepartments();
+        const QList<int> week = WorkCalendar::load(db).workWeek();
+        for (int i = 0; i < 7; ++i) m_weekDays[i]->setChecked(week.contains(i + 1));
+    });
+    recompute();
+}
+
+void MonthSheetWindow::refillDepartments()
+{
+    const QString current = m_department->currentIndex() > 0 ? m_department->currentText() : QString();
+    m_department->clear();
+    m_department->addItem(QStringLiteral("全部"));
+    m_department->addItems(sheetDepartments(m_session.db()));
+    const int i = m_department->findText(current);
+    m_department->setCurrentIndex(current.isEmpty() || i < 0 ? 0 : i);
+}
+
+void MonthSheetWindow::recompute()
+{
+    guarded(this, [this] {
+        const QDate m = m_month->date();
+        const QString dept = m_department->currentIndex() > 0 ? m_department->currentText() : QString();
+        // 500 people by 31 days take well under a second: no worker needed.
+        m_model->setSheet(MonthSheet::compute(m_session.db(), m.year(), m.month(), dept));
+    });
+}
+
+void MonthSheetWindow::saveWorkWeek()
+{
+    guarded(this, [this] {
+        QList<int> days;
+        for (int i = 0; i < 7; ++i)
+            if (m_weekDays[i]->isChecked()) days << i + 1;
+        m_session.requireIdle();
+        WorkCalendar::setWorkWeek(m_session.db(), days);
+    });
+    recompute();
+}
+
+void MonthSheetWindow::setDayKind(int column, bool workday)
+{
+    const int day = m_model->dayOfColumn(column);
+    if (day < 0) return;
+    guarded(this, [&] {
+        m_session.requireIdle();
+        WorkCalendar::setDay(m_session.db(), m_model->sheet().date(day), workday);
+    });
+    recompute();
+}
+
+void MonthSheetWindow::onDoubleClick(const QModelIndex& index)
+{
+    if (!index.isValid() || !m_selectHandler) return;
+    const MonthSheetRow& row = m_model->sheet().rows()[size_t(index.row())];
+    const int day = m_model->dayOfColumn(index.column());
+    m_selectHandler(row.bm, row.xm, row.ygbh, day >= 0 ? m_model->sheet().date(day) : QDate());
+}
+
+void MonthSheetWindow::bulkMakeupClick()
+{
+    bool entered = false;
+    guarded(this, [this, &entered] {
+        m_session.requireIdle();
+        std::set<std::pair<int, int>> picked;
+        for (const QModelIndex& i : m_days->selectionModel()->selectedIndexes())
+            if (m_model->dayOfColumn(i.column()) >= 0) picked.emplace(i.row(), m_model->dayOfColumn(i.column()));
+        if (picked.empty()) throw CommandRefused(QStringLiteral("请先在表中选择要补卡的日期。"));
+        const QStringList times = BulkMakeup::slotTimes(m_session.db());
+        if (times.isEmpty()) throw CommandRefused(QStringLiteral("没有班次的打卡时间，无法补卡。"));
+        const int t = Dialogs::chooseItem(this, QStringLiteral("批量补卡"), QStringLiteral("补卡时间："), times);
+        if (t < 0) return;
+        std::vector<EmployeeDay> cells;
+        for (const auto& [r, d] : picked) {
+            const MonthSheetRow& row = m_model->sheet().rows()[size_t(r)];
+            cells.push_back({row.bm, row.xm, row.ygbh, m_model->sheet().date(d)});
+        }
+        if (!Dialogs::confirm(this, QStringLiteral("将按 %1 录入 %2 条补卡记录，确定吗？").arg(times[t]).arg(cells.size())))
+            return;
+        BulkMakeup::enter(m_session, cells, times[t]);
+        entered = true;
+    });
+    // A refusal keeps the selection for another try.
+    if (entered) recompute();
+}
+
+void MonthSheetWindow::printClick()
+{
+    guarded(this, [this] {
+        const MonthSheet& sheet = m_model->sheet();
+        std::unique_ptr<QPrinter> printer = m_printerSource();
+        if (!printer) throw CommandRefused(QStringLiteral("没有默认打印机，报表“%1”未打印。").arg(sheet.title()));
+        ReportRenderer::setUpLandscapePage(*printer);
+        printer->setDocName(sheet.title());
+        QPainter painter;
+        if (!painter.begin(printer.get()))
+            throw CommandRefused(QStringLiteral("打印机“%1”无法打印").arg(printer->printerName()));
+        MonthSheetReport::paint(painter, *printer, sheet, QDate::currentDate());
+        if (!painter.end() || printer->printerState() == QPrinter::Error)
+            throw CommandRefused(QStringLiteral("打印机“%1”打印失败").arg(printer->printerName()));
+    });
+}
+
+void MonthSheetWindow::exportPdfClick()
+{
+    guarded(this, [this] {
+        QString path = Dialogs::saveFileName(this, QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"));
+        if (path.isEmpty()) return;
+        path = withSuffix(path, QStringLiteral("pdf"));
+        MonthSheetReport::writePdf(path, m_model->sheet());
+        Dialogs::showInfo(this, QStringLiteral("已导出PDF：%1").arg(QDir::toNativeSeparators(path)));
+    });
+}
+
+void MonthSheetWindow::exportXlsxClick()
+{
+    guarded(this, [this] {
+        QString path = Dialogs::saveFileName(this, QStringLiteral("导出Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        if (path.isEmpty()) return;
+        path = withSuffix(path, QStringLiteral("xlsx"));
+        exportMonthSheetXlsx(path, m_model->sheet());
+        Dialogs::showInfo(this, QStringLiteral("已导出Excel：%1").arg(QDir::toNativeSeparators(path)));
+    });
+}

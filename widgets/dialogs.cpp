@@ -1,0 +1,109 @@
+#include "widgets/dialogs.h"
+#include "widgets/nameonlyiconprovider.h"
+#include "store/errors.h"
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace {
+bool g_scripted = false;
+QQueue<bool> g_confirms;
+QQueue<QString> g_files;
+QQueue<int> g_choices;
+QStringList g_messages;
+QString g_lastSuggested;
+QString g_lastFolder;
+// Qt's own dialog, so that what it reads of the folder is ours to decide.
+QString runFileDialog(QWidget* parent, const QString& caption, const QString& filter, QFileDialog::AcceptMode mode,
+                      const QString& suggestedName = QString())
+{
+    static NameOnlyIconProvider icons;
+    QFileDialog dialog(parent, caption, g_lastFolder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    g_lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+} // namespace
+
+namespace Dialogs {
+
+void setScripted(bool on) { g_scripted = on; }
+bool isScripted() { return g_scripted; }
+void queueConfirm(bool answer) { g_confirms.enqueue(answer); }
+void queueFileName(const QString& path) { g_files.enqueue(path); }
+void queueChoice(int index) { g_choices.enqueue(index); }
+QStringList recordedMessages() { return g_messages; }
+QString lastSuggestedName() { return g_lastSuggested; }
+void clearRecorded() { g_messages.clear(); }
+
+void showError(QWidget* parent, const QString& message)
+{
+    if (g_scripted) { g_messages << message; return; }
+    QMessageBox::critical(parent, QStringLiteral("Tallyvane"), message);
+}
+
+void showInfo(QWidget* parent, const QString& message)
+{
+    if (g_scripted) { g_messages << message; return; }
+    QMessageBox::information(parent, QStringLiteral("Tallyvane"), message);
+}
+
+bool confirm(QWidget* parent, const QString& question)
+{
+    if (g_scripted) {
+        g_messages << question;
+        return g_confirms.isEmpty() ? true : g_confirms.dequeue();
+    }
+    // No is the default: Enter pressed in haste removes nothing.
+    return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptOpen);
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& suggestedName)
+{
+    g_lastSuggested = suggestedName;
+    if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
+    return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave, suggestedName);
+}
+
+int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items)
+{
+    if (g_scripted) {
+        g_messages << (QStringList{prompt} + items).join(u'\n');
+        const int index = g_choices.isEmpty() ? -1 : g_choices.dequeue();
+        return index >= 0 && index < items.size() ? index : -1;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, caption, prompt, items, 0, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+} // namespace Dialogs
+
+bool guarded(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const TvError& e) {
+        Dialogs::showError(parent, e.message());
+    } catch (const std::exception& e) {
+        Dialogs::showError(parent, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
