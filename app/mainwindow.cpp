@@ -153,7 +153,7 @@ void MainWindow::buildGrids()
     m_employeeGrid->enableTitleSort(&m_session);
     m_employeeGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_employeeMenu = new QMenu(this);
-    m_employeeMenu->addAction(QStringLiteral("删除人员"));
+    m_deleteEmployeeAction = m_employeeMenu->addAction(QStringLiteral("删除人员"));
     connect(m_employeeMenu->addAction(QStringLiteral("分析全部人员")), &QAction::triggered, this,
             &MainWindow::analyseAllEmployees);
     m_employeeGrid->setContextMenuPolicy(Qt::CustomContextMenu);

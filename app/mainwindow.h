@@ -27,6 +27,7 @@ public:
     QPlainTextEdit* progressMemo() const { return m_memo; }
     QToolButton* toolbarButton(int n) const { return m_buttons[n - 1]; }
     QMenu* employeeMenu() const { return m_employeeMenu; }
+    QAction* deleteEmployeeAction() const { return m_deleteEmployeeAction; }
     QMenu* punchMenu() const { return m_punchMenu; }
     AnalysisEngine& engine() { return *m_engine; }
     QProgressBar* allProgress() const { return m_allProgress; }
@@ -67,6 +68,7 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     MemoPanel* m_memoPanel = nullptr;
     QMenu* m_employeeMenu = nullptr;
+    QAction* m_deleteEmployeeAction = nullptr;
     QMenu* m_punchMenu = nullptr;
     bool m_shown = false;
     AnalysisEngine* m_engine = nullptr;

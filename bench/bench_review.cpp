@@ -2,7 +2,7 @@
 // analysed punches, among 300 employees.
 #include "session/session.h"
 #include "bench/punchgen.h"
-#include "review/corrections.h"
+#include "review/punchlistcorrections.h"
 #include "review/punchgrid.h"
 #include "store/database.h"
 #include <QCoreApplication>
@@ -42,16 +42,16 @@ int main(int argc, char** argv)
     std::printf("cell click (refresh keeping row and order): %.3f s\n", seconds(t));
 
     t.restart();
-    Corrections(s).dayNormal();
+    PunchListCorrections(s).dayNormal();
     std::printf("&8 one day: %.3f s\n", seconds(t));
 
     list.moveTo(list.recordCount() / 2);
     t.restart();
-    Corrections(s).cancelDay();
+    PunchListCorrections(s).cancelDay();
     std::printf("&7 one day: %.3f s\n", seconds(t));
 
     t.restart();
-    Corrections(s).cancelPerson();
+    PunchListCorrections(s).cancelPerson();
     std::printf("&9 whole employee (%d rows): %.3f s\n", list.recordCount(), seconds(t));
     return 0;
 }

@@ -1,8 +1,7 @@
-#include "session/session.h"
 #include "cli/command.h"
 #include "review/bulkmakeup.h"
 #include "review/makeup.h"
-#include "review/punchgrid.h"
+#include "store/database.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
 #include "store/tsvwriter.h"
@@ -17,42 +16,36 @@ DateTime readDay(const QString& text)
     return day;
 }
 
-const QStringList PunchColumns = QString::fromLatin1("id,bm,xm,ygbh,dksj,bz,js,nyr,shi").split(u',');
-
-// The punch list's current row under its header.
-void printCurrentPunch(QTextStream& out, const DataSet& list)
+// The employee list's first entry with the number: its department and name.
+std::pair<QString, QString> employeeEntry(Database& db, const QString& ygbh)
 {
-    TsvWriter tsv(out);
-    tsv.writeRow(PunchColumns);
-    std::vector<Value> values;
-    for (const QString& column : PunchColumns) values.push_back(list.value(column));
-    tsv.writeRow(values);
+    const QueryResult r = db.query(QStringLiteral("select bm, xm from kqk where ygbh=:ygbh group by bm, xm, ygbh"),
+                                   {{":ygbh", Value(ygbh)}});
+    if (r.rows.empty()) throw CommandRefused(QStringLiteral("人员列表中没有编号为 %1 的人员").arg(ygbh));
+    return {r.rows[0][0].toText(), r.rows[0][1].toText()};
+}
+
+void printRowsFrom(QTextStream& out, Database& db, qint64 firstId)
+{
+    TsvWriter(out).writeResult(db.query(
+        QStringLiteral("select id,bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk where id>=:id order by id"), {{":id", Value(firstId)}}));
 }
 
 // makeup SLOTTIME YGBH:DATE...: a date never holds a colon, so the number ends
 // at the last one, and the old form's second argument (a date) never has one.
-int enterMany(CliContext& ctx, const QStringList& args)
+int enterMany(CliContext& ctx, Database& db, const QStringList& args)
 {
-    Session& session = ctx.session();
-    session.openLists();
-    DataSet& employees = session.employeeList();
     std::vector<EmployeeDay> cells;
     for (int i = 1; i < args.size(); ++i) {
         const int colon = int(args[i].lastIndexOf(u':'));
         const QString ygbh = args[i].left(colon);
         const DateTime day = readDay(args[i].mid(colon + 1));
-        if (!PunchGrid::selectEmployee(session, ygbh))
-            throw CommandRefused(QStringLiteral("人员列表中没有编号为 %1 的人员").arg(ygbh));
-        cells.push_back({employees.text(QStringLiteral("bm")), employees.text(QStringLiteral("xm")), ygbh,
-                         QDate(day.year(), day.month(), day.day())});
+        const auto [bm, xm] = employeeEntry(db, ygbh);
+        cells.push_back({bm, xm, ygbh, QDate(day.year(), day.month(), day.day())});
     }
-    const qint64 before = session.db().scalar(QStringLiteral("select ifnull(max(id),0) from kqk")).toInt();
-    const int n = BulkMakeup::enter(session, cells, args[0]);
-    const QueryResult added = session.db().query(
-        QStringLiteral("select id,bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk where id>:id order by id"), {{":id", Value(before)}});
-    TsvWriter tsv(ctx.out);
-    tsv.writeRow(PunchColumns);
-    for (const auto& row : added.rows) tsv.writeRow(row);
+    const qint64 before = db.scalar(QStringLiteral("select ifnull(max(id),0) from kqk")).toInt();
+    const int n = BulkMakeup::enter(db, cells, args[0]);
+    printRowsFrom(ctx.out, db, before + 1);
     ctx.err << n << " make-up punches entered\n";
     return 0;
 }
@@ -70,16 +63,14 @@ public:
         if (args.size() >= 2 && args[1].contains(u':')) {
             for (int i = 1; i < args.size(); ++i)
                 if (!args[i].contains(u':')) throw UsageError{QStringLiteral("“%1” is no YGBH:DATE").arg(args[i])};
-            return enterMany(ctx, args);
+            return enterMany(ctx, *Database::open(ctx.databasePath), args);
         }
         if (args.size() != 3) throw UsageError{QStringLiteral("makeup takes YGBH, DATE and SLOTTIME")};
         const DateTime day = readDay(args[1]);
-        Session& session = ctx.session();
-        session.openLists();
-        if (!PunchGrid::selectEmployee(session, args[0]))
-            throw CommandRefused(QStringLiteral("人员列表中没有编号为 %1 的人员").arg(args[0]));
-        Makeup::enter(session, DateTexts::formatDate(day), args[2]);
-        printCurrentPunch(ctx.out, session.punchList());
+        const std::unique_ptr<Database> db = Database::open(ctx.databasePath);
+        const QString xm = employeeEntry(*db, args[0]).second;
+        const MakeupPunch punch{Makeup::departmentOf(*db, args[0]), xm, args[0], DateTexts::formatDate(day), args[2]};
+        printRowsFrom(ctx.out, *db, Makeup::enter(*db, punch));
         return 0;
     }
 };

@@ -1,5 +1,6 @@
 #include "review/bulkmakeup.h"
 #include "session/session.h"
+#include "store/database.h"
 #include "review/makeup.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -10,15 +11,11 @@ namespace BulkMakeup {
 
 namespace {
 
-int findEmployee(const DataSet& employees, const EmployeeDay& cell)
+bool hasPunches(Database& db, const EmployeeDay& cell)
 {
-    const int bm = employees.fieldIndex(QStringLiteral("bm")), xm = employees.fieldIndex(QStringLiteral("xm")),
-              ygbh = employees.fieldIndex(QStringLiteral("ygbh"));
-    for (int r = 0; r < employees.recordCount(); ++r)
-        if (employees.valueAt(r, ygbh).toText() == cell.ygbh && employees.valueAt(r, bm).toText() == cell.bm &&
-            employees.valueAt(r, xm).toText() == cell.xm)
-            return r;
-    return -1;
+    return db.scalar(QStringLiteral("select count(*) from kqk where bm=:bm and xm=:xm and ygbh=:ygbh"),
+                     {{":bm", Value(cell.bm)}, {":xm", Value(cell.xm)}, {":ygbh", Value(cell.ygbh)}})
+               .toInt() > 0;
 }
 
 // Slot times are hours and minutes; the make-up adds the seconds.
@@ -44,41 +41,42 @@ QStringList slotTimes(Database& db)
     return out;
 }
 
+int enter(Database& db, const std::vector<EmployeeDay>& cells, const QString& slotTime)
+{
+    if (cells.empty()) throw CommandRefused(QStringLiteral("没有选择要补卡的日期。"));
+    if (!readTime(slotTime).isValid()) throw CommandRefused(QStringLiteral("“%1”不是有效的打卡时间，未补卡。").arg(slotTime));
+    for (const EmployeeDay& c : cells) {
+        if (!hasPunches(db, c)) throw CommandRefused(QStringLiteral("人员列表中没有 %1 %2（%3），未补卡。").arg(c.bm, c.xm, c.ygbh));
+        if (!c.day.isValid()) throw CommandRefused(QStringLiteral("无效的日期，未补卡。"));
+    }
+    Transaction tx(db);
+    for (const EmployeeDay& c : cells) {
+        const QString label = DateTexts::formatDate(DateTime::fromParts(c.day.year(), c.day.month(), c.day.day()));
+        Makeup::enter(db, {Makeup::departmentOf(db, c.ygbh), c.xm, c.ygbh, label, slotTime});
+    }
+    tx.commit();
+    return int(cells.size());
+}
+
 int enter(Session& session, const std::vector<EmployeeDay>& cells, const QString& slotTime)
 {
     session.requireIdle();
-    if (cells.empty()) throw CommandRefused(QStringLiteral("没有选择要补卡的日期。"));
-    if (!readTime(slotTime).isValid()) throw CommandRefused(QStringLiteral("“%1”不是有效的打卡时间，未补卡。").arg(slotTime));
     DataSet& employees = session.employeeList();
     if (!employees.isOpen()) session.openLists();
-    std::vector<int> rows;
-    for (const EmployeeDay& c : cells) {
-        const int r = findEmployee(employees, c);
-        if (r < 0) throw CommandRefused(QStringLiteral("人员列表中没有 %1 %2（%3），未补卡。").arg(c.bm, c.xm, c.ygbh));
-        if (!c.day.isValid()) throw CommandRefused(QStringLiteral("无效的日期，未补卡。"));
-        rows.push_back(r);
-    }
     const int selected = employees.currentRow();
     const auto reselect = [&] {
         if (selected >= 0 && selected < employees.recordCount()) employees.moveTo(selected);
-        // The punch list may hold rows a rollback took back.
+        // The punch list may show rows the command entered or a rollback took back.
         session.refreshPunchList();
     };
-    Database& db = session.db();
     try {
-        Transaction tx(db);
-        for (size_t i = 0; i < cells.size(); ++i) {
-            employees.moveTo(rows[i]);
-            const QDate& d = cells[i].day;
-            Makeup::enter(session, DateTexts::formatDate(DateTime::fromParts(d.year(), d.month(), d.day())), slotTime);
-        }
-        tx.commit();
+        const int n = enter(session.db(), cells, slotTime);
+        reselect();
+        return n;
     } catch (...) {
         reselect();
         throw;
     }
-    reselect();
-    return int(cells.size());
 }
 
 } // namespace BulkMakeup

@@ -1,205 +1,124 @@
 #include "review/corrections.h"
-#include "session/session.h"
 #include "review/statuslists.h"
+#include "store/database.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
 
-namespace {
+// One punch's marks as a multi-row command reads and changes them.
+struct Corrections::Marks {
+    qint64 id = 0;
+    Value bz, js, shi;
+    QString nyr;
+    bool changed = false;
 
-const QString F_bz = QStringLiteral("bz");
-const QString F_js = QStringLiteral("js");
-const QString F_shi = QStringLiteral("shi");
-const QString F_nyr = QStringLiteral("nyr");
-const QString ByTime = QStringLiteral("dksj ASC");
-
-// Suspends the grids bound to a data set; resumes on the way out, also on failure.
-class RepaintSuspended {
-public:
-    RepaintSuspended(DataSet& ds, bool on) : m_ds(ds), m_on(on) { if (m_on) m_ds.disableControls(); }
-    ~RepaintSuspended() { resume(); }
-    void resume()
+    void set(Value& field, const Value& v)
     {
-        if (m_on) m_ds.enableControls();
-        m_on = false;
+        field = v;
+        changed = true;
     }
-
-private:
-    DataSet& m_ds;
-    bool m_on;
+    // The reset of "&0", "&7" and "&9": each test reads the word as the step before left it.
+    void reset()
+    {
+        using StatusLists::occursIn;
+        if (occursIn(bz.toText(), StatusLists::Analysed)) {
+            set(bz, Value(QString()));
+            set(js, Value(0));
+        }
+        if (occursIn(bz.toText(), StatusLists::Missing)) {
+            set(bz, Value(QString()));
+            set(js, Value(0));
+            set(shi, Value(QStringLiteral("del")));
+        }
+        if (occursIn(bz.toText(), StatusLists::Makeup)) set(js, Value(0));
+    }
 };
 
-} // namespace
-
-bool Corrections::hasCurrentRow() const
+template <class Change> void Corrections::changeRows(const CorrectionTarget& t, Scope scope, Change change)
 {
-    const DataSet& list = m_session.punchList();
-    return list.isOpen() && list.currentRow() >= 0;
-}
-
-void Corrections::resetRow(DataSet& list)
-{
-    using StatusLists::occursIn;
-    if (occursIn(list.text(F_bz), StatusLists::Analysed)) {
-        list.setValue(F_bz, Value(QString()));
-        list.setValue(F_js, Value(0));
-        list.post();
+    Transaction tx(m_db);
+    const QueryResult r =
+        scope == Scope::Row
+            ? m_db.query(QStringLiteral("select id, bz, js, shi, nyr from kqk where id=:id"), {{":id", Value(t.row)}})
+            : m_db.query(QStringLiteral("select id, bz, js, shi, nyr from kqk where ygbh=:ygbh"), {{":ygbh", t.ygbh}});
+    for (const auto& v : r.rows) {
+        Marks m{v[0].toInt(), v[1], v[2], v[3], v[4].toText()};
+        if (scope == Scope::Day && m.nyr != t.day) continue;
+        change(m);
+        if (!m.changed) continue;
+        m_db.exec(QStringLiteral("update kqk set bz=:bz, js=:js, shi=:shi where id=:id"),
+                  {{":bz", m.bz}, {":js", m.js}, {":shi", m.shi}, {":id", Value(m.id)}});
     }
-    if (occursIn(list.text(F_bz), StatusLists::Missing)) {
-        list.setValue(F_bz, Value(QString()));
-        list.setValue(F_js, Value(0));
-        list.setValue(F_shi, Value(QStringLiteral("del")));
-        list.post();
-    }
-    if (occursIn(list.text(F_bz), StatusLists::Makeup)) {
-        list.setValue(F_js, Value(0));
-        list.post();
-    }
+    m_db.exec(QStringLiteral("delete from kqk where shi='del'"));
+    tx.commit();
 }
 
-template <class Body> void Corrections::changeRowsAndClose(Repaint repaint, Body body)
+void Corrections::cancelRow(const CorrectionTarget& t)
 {
-    m_session.requireIdle();
-    DataSet& list = m_session.punchList();
-    RepaintSuspended suspended(list, repaint == Repaint::Suspend);
-    try {
-        Transaction tx(m_session.db());
-        body(list);
-        m_session.execCommand(QStringLiteral("delete from kqk where shi='del'"));
-        tx.commit();
-    } catch (...) {
-        // Rolled back: show the rows as they are stored, then report.
-        try {
-            list.cancel();
-            list.reopen();
-            list.sort(ByTime);
-        } catch (...) {
-        }
-        throw;
-    }
-    list.reopen();
-    suspended.resume();
-    list.sort(ByTime);
+    changeRows(t, Scope::Row, [](Marks& m) { m.reset(); });
 }
 
-void Corrections::cancelRow()
+void Corrections::markRow(qint64 row, const QString& bz, bool handMarked)
 {
-    changeRowsAndClose(Repaint::Keep, [](DataSet& list) { resetRow(list); });
+    if (row < 0) return;
+    if (handMarked)
+        m_db.exec(QStringLiteral("update kqk set bz=:bz, shi='-1' where id=:id"), {{":bz", bz}, {":id", Value(row)}});
+    else
+        m_db.exec(QStringLiteral("update kqk set bz=:bz, js=1 where id=:id"), {{":bz", bz}, {":id", Value(row)}});
 }
 
-void Corrections::markCurrent(const QString& bz, bool handMarked)
+void Corrections::markNormal(const CorrectionTarget& t) { markRow(t.row, QStringLiteral("正常"), false); }
+
+void Corrections::markLate(const CorrectionTarget& t) { markRow(t.row, QStringLiteral("迟到"), true); }
+
+void Corrections::markEarly(const CorrectionTarget& t) { markRow(t.row, QStringLiteral("早退"), true); }
+
+void Corrections::deleteRow(const CorrectionTarget& t)
 {
-    m_session.requireIdle();
-    if (!hasCurrentRow()) return;
-    DataSet& list = m_session.punchList();
-    list.setValue(F_bz, Value(bz));
-    if (handMarked) list.setValue(F_shi, Value(QStringLiteral("-1")));
-    else list.setValue(F_js, Value(1));
-    list.post();
+    if (t.row >= 0) m_db.exec(QStringLiteral("delete from kqk where id=:id"), {{":id", Value(t.row)}});
 }
 
-void Corrections::markNormal() { markCurrent(QStringLiteral("正常"), false); }
-
-void Corrections::markLate() { markCurrent(QStringLiteral("迟到"), true); }
-
-void Corrections::markEarly() { markCurrent(QStringLiteral("早退"), true); }
-
-void Corrections::deleteRow()
+void Corrections::insertMissing(const CorrectionTarget& t)
 {
-    m_session.requireIdle();
-    if (!hasCurrentRow()) return;
-    m_session.punchList().remove();
-}
-
-void Corrections::insertMissing()
-{
-    m_session.requireIdle();
-    const AnalysisContext& ctx = m_session.context();
-    if (ctx.CurrentDay.isEmpty())
-        throw CommandRefused(QStringLiteral("请先在打卡列表中点击要补“未打卡”的那一天。"));
-    const QString timeText = ctx.CurrentDay + QStringLiteral(" 08:08:08");
+    if (t.day.isEmpty()) throw CommandRefused(QStringLiteral("请先在打卡列表中点击要补“未打卡”的那一天。"));
+    const QString timeText = t.day + QStringLiteral(" 08:08:08");
     DateTime dksj;
     if (!DateTexts::tryParseDateTime(timeText, dksj))
         throw CommandRefused(QStringLiteral("“%1”不是有效的日期时间，未插入未打卡记录。").arg(timeText));
-    DataSet& list = m_session.punchList();
-    list.append();
-    try {
-        list.setValue(QStringLiteral("bm"), Value(ctx.CurrentDept));
-        list.setValue(QStringLiteral("xm"), Value(ctx.CurrentName));
-        list.setValue(QStringLiteral("ygbh"), Value(ctx.CurrentEmployeeNo));
-        list.setValue(QStringLiteral("dksj"), Value(dksj));
-        list.setValue(F_shi, Value(QStringLiteral("-1")));
-        list.setValue(F_bz, Value(QStringLiteral("未打卡")));
-        list.setValue(F_js, Value(1));
-        list.setValue(F_nyr, Value(ctx.CurrentDay));
-        list.post();
-    } catch (...) {
-        list.cancel();
-        throw;
-    }
+    m_db.exec(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,shi,bz,js,nyr) "
+                             "values (:bm,:xm,:ygbh,:dksj,'-1','未打卡',1,:nyr)"),
+              {{":bm", Value(t.bm)}, {":xm", Value(t.xm)}, {":ygbh", t.ygbh}, {":dksj", Value(dksj)},
+               {":nyr", Value(t.day)}});
+    m_inserted = m_db.lastInsertRowId();
 }
 
-DateTime Corrections::makeupDate()
+DateTime Corrections::makeupDate(const QString& nyr)
 {
-    const QString nyr = m_session.punchList().text(F_nyr);
     DateTime day;
-    if (!DateTexts::tryParseDateTime(nyr, day))
-        throw ConversionError(QStringLiteral("“%1”不是有效的日期").arg(nyr));
+    if (!DateTexts::tryParseDateTime(nyr, day)) throw ConversionError(QStringLiteral("“%1”不是有效的日期").arg(nyr));
     return day.datePart();
 }
 
-void Corrections::cancelDay()
+void Corrections::cancelDay(const CorrectionTarget& t)
 {
-    m_session.requireIdle();
-    const QString day = m_session.punchList().text(F_nyr);
-    changeRowsAndClose(Repaint::Suspend, [&](DataSet& list) {
-        for (list.first(); !list.eof(); list.next())
-            if (list.text(F_nyr) == day && !list.value(F_js).equalsInt(0)) resetRow(list);
+    changeRows(t, Scope::Day, [](Marks& m) {
+        if (!m.js.equalsInt(0)) m.reset();
     });
 }
 
-void Corrections::dayNormal()
+void Corrections::dayNormal(const CorrectionTarget& t)
 {
     using StatusLists::occursIn;
-    m_session.requireIdle();
-    const QString day = m_session.punchList().text(F_nyr);
-    changeRowsAndClose(Repaint::Suspend, [&](DataSet& list) {
-        for (list.first(); !list.eof(); list.next()) {
-            if (list.text(F_nyr) != day) continue;
-            const QString bz = list.text(F_bz);
-            if (occursIn(bz, StatusLists::Analysed) || bz.trimmed().isEmpty()) {
-                list.setValue(F_bz, Value(QStringLiteral("正常")));
-                list.setValue(F_js, Value(1));
-                list.post();
-            }
-            if (occursIn(list.text(F_bz), StatusLists::MissingOrMakeup)) {
-                list.setValue(F_shi, Value(QStringLiteral("del")));
-                list.post();
-            }
+    changeRows(t, Scope::Day, [](Marks& m) {
+        const QString bz = m.bz.toText();
+        if (occursIn(bz, StatusLists::Analysed) || bz.trimmed().isEmpty()) {
+            m.set(m.bz, Value(QStringLiteral("正常")));
+            m.set(m.js, Value(1));
         }
+        if (occursIn(m.bz.toText(), StatusLists::MissingOrMakeup)) m.set(m.shi, Value(QStringLiteral("del")));
     });
 }
 
-void Corrections::cancelPerson()
+void Corrections::cancelPerson(const CorrectionTarget& t)
 {
-    changeRowsAndClose(Repaint::Suspend, [](DataSet& list) {
-        for (list.first(); !list.eof(); list.next()) resetRow(list);
-    });
-}
-
-std::optional<DateTime> Corrections::run(int key)
-{
-    switch (key) {
-    case 0: cancelRow(); break;
-    case 1: markNormal(); break;
-    case 2: markLate(); break;
-    case 3: markEarly(); break;
-    case 4: deleteRow(); break;
-    case 5: insertMissing(); break;
-    case 6: return makeupDate();
-    case 7: cancelDay(); break;
-    case 8: dayNormal(); break;
-    case 9: cancelPerson(); break;
-    default: throw CommandRefused(QStringLiteral("没有编号为 %1 的更正命令").arg(key));
-    }
-    return std::nullopt;
+    changeRows(t, Scope::Person, [](Marks& m) { m.reset(); });
 }

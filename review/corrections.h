@@ -1,42 +1,39 @@
 #pragma once
+#include "review/correctiontarget.h"
 #include "store/datetime.h"
-#include <QString>
-#include <optional>
 
-class Session;
-class DataSet;
+class Database;
 
-// The ten numbered corrections of the punch grid's context menu, on the punch
-// list and written straight to kqk. The commands that change
-// several rows run in one transaction: a failure leaves kqk as it was and the
-// list is re-read, so no half-reset day and no stray "del" row remain.
+// The ten numbered corrections of analysed punches, written straight to kqk.
+// Each takes the database and what it acts on; the window and the command
+// line each translate a click or an argument into the target. The commands
+// that change several rows, and the removal of rows marked "del" that closes
+// them, run in one transaction: a failure leaves kqk as it was.
 class Corrections {
 public:
-    explicit Corrections(Session& session) : m_session(session) {}
+    explicit Corrections(Database& db) : m_db(db) {}
 
-    void cancelRow();       // "&0.取消本条分析"
-    void markNormal();      // "&1.正常"
-    void markLate();        // "&2.迟到"
-    void markEarly();       // "&3.早退"
-    void deleteRow();       // "&4.删除"
-    void insertMissing();   // "&5.未打卡", on the last clicked day
-    DateTime makeupDate();  // "&6.补卡": the day the calendar moves to
-    void cancelDay();       // "&7.本日分析不对"
-    void dayNormal();       // "&8.本日打卡正常"
-    void cancelPerson();    // "&9.取消此人所有分析"
+    void cancelRow(const CorrectionTarget& t);     // "&0.取消本条分析"
+    void markNormal(const CorrectionTarget& t);    // "&1.正常"
+    void markLate(const CorrectionTarget& t);      // "&2.迟到"
+    void markEarly(const CorrectionTarget& t);     // "&3.早退"
+    void deleteRow(const CorrectionTarget& t);     // "&4.删除"
+    // "&5.未打卡" on the target's day at 08:08:08; insertedRow() names the new row.
+    void insertMissing(const CorrectionTarget& t);
+    qint64 insertedRow() const { return m_inserted; }
+    void cancelDay(const CorrectionTarget& t);     // "&7.本日分析不对"
+    void dayNormal(const CorrectionTarget& t);     // "&8.本日打卡正常"
+    void cancelPerson(const CorrectionTarget& t);  // "&9.取消此人所有分析"
 
-    // Menu item KEY (0-9); for 6 the calendar's new date, otherwise nothing.
-    std::optional<DateTime> run(int key);
-
-    // Row reset of "&0", "&7" and "&9" on the current row.
-    static void resetRow(DataSet& list);
+    // "&6.补卡": the day the make-up window's calendar moves to, from a nyr text.
+    static DateTime makeupDate(const QString& nyr);
 
 private:
-    enum class Repaint { Keep, Suspend };
-    // Runs a multi-row change and the closing step in one transaction.
-    template <class Body> void changeRowsAndClose(Repaint repaint, Body body);
-    void markCurrent(const QString& bz, bool handMarked);
-    bool hasCurrentRow() const;
+    struct Marks;
+    enum class Scope { Row, Day, Person };
+    template <class Change> void changeRows(const CorrectionTarget& t, Scope scope, Change change);
+    void markRow(qint64 row, const QString& bz, bool handMarked);
 
-    Session& m_session;
+    Database& m_db;
+    qint64 m_inserted = -1;
 };

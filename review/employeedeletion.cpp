@@ -1,6 +1,7 @@
 #include "review/employeedeletion.h"
 #include "session/session.h"
 #include "store/backup.h"
+#include "store/database.h"
 #include "store/errors.h"
 #include <QDir>
 
@@ -11,20 +12,26 @@ namespace {
 const QString SameNumber = QStringLiteral(" from kqk where ygbh is :ygbh");
 } // namespace
 
+Target describe(Database& db, const QString& bm, const QString& xm, const Value& ygbh)
+{
+    db.requireWritable();
+    Target t;
+    t.backupFolder = Backup::folderFor(db.path());
+    t.bm = bm;
+    t.xm = xm;
+    t.ygbh = ygbh;
+    t.records = db.scalar(QStringLiteral("select count(*)") + SameNumber, {{":ygbh", t.ygbh}}).toInt();
+    return t;
+}
+
 Target describe(Session& session)
 {
     session.requireIdle();
     const DataSet& employees = session.employeeList();
     if (!employees.isOpen() || employees.currentRow() < 0)
         throw CommandRefused(QStringLiteral("人员列表为空，没有可删除的人员。"));
-    session.db().requireWritable();
-    Target t;
-    t.backupFolder = Backup::folderFor(session.db().path());
-    t.bm = employees.text(QStringLiteral("bm"));
-    t.xm = employees.text(QStringLiteral("xm"));
-    t.ygbh = employees.value(QStringLiteral("ygbh"));
-    t.records = session.db().scalar(QStringLiteral("select count(*)") + SameNumber, {{":ygbh", t.ygbh}}).toInt();
-    return t;
+    return describe(session.db(), employees.text(QStringLiteral("bm")), employees.text(QStringLiteral("xm")),
+                    employees.value(QStringLiteral("ygbh")));
 }
 
 QString question(const Target& t)
@@ -36,14 +43,20 @@ QString question(const Target& t)
         .arg(QDir::toNativeSeparators(t.backupFolder));
 }
 
+QString remove(Database& db, const Target& t)
+{
+    db.requireWritable();
+    Transaction tx(db);
+    const QString backup = Backup::writeToFolder(db);
+    db.exec(QStringLiteral("delete") + SameNumber, {{":ygbh", t.ygbh}});
+    tx.commit();
+    return backup;
+}
+
 QString remove(Session& session, const Target& t)
 {
     session.requireIdle();
-    session.db().requireWritable();
-    Transaction tx(session.db());
-    const QString backup = Backup::writeToFolder(session.db());
-    session.execCommand(QStringLiteral("delete") + SameNumber, {{":ygbh", t.ygbh}});
-    tx.commit();
+    const QString backup = remove(session.db(), t);
     session.closeLists();
     session.openLists();
     return backup;

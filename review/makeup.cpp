@@ -1,5 +1,6 @@
 #include "review/makeup.h"
 #include "session/session.h"
+#include "store/database.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
 #include <algorithm>
@@ -73,35 +74,36 @@ void enterFromSlotSet(Session& session, const QString& dateLabel)
     enter(session, dateLabel, slotRows.text(QStringLiteral("dksj")));
 }
 
+qint64 enter(Database& db, const MakeupPunch& punch)
+{
+    const QString timeText = punch.dateLabel.trimmed() + u' ' + punch.slotTime.trimmed() + QStringLiteral(":00");
+    DateTime dksj;
+    if (!DateTexts::tryParseDateTime(timeText, dksj))
+        throw CommandRefused(QStringLiteral("“%1”不是有效的日期时间，未补卡。").arg(timeText));
+    db.exec(QStringLiteral("insert into kqk (xm,ygbh,bm,dksj,bz,js,nyr) values (:xm,:ygbh,:bm,:dksj,'补卡',0,:nyr)"),
+            {{":xm", Value(punch.xm)}, {":ygbh", Value(punch.ygbh)}, {":bm", Value(punch.bm)}, {":dksj", Value(dksj)},
+             {":nyr", Value(DateTexts::formatDate(dksj.datePart()))}});
+    return db.lastInsertRowId();
+}
+
+QString departmentOf(Database& db, const QString& ygbh)
+{
+    const QueryResult r = db.query(QStringLiteral("select bm from kqk where ygbh=:ygbh order by dksj, id limit 1"),
+                                   {{":ygbh", Value(ygbh)}});
+    return r.rows.empty() ? QString() : r.rows[0][0].toText();
+}
+
 void enter(Session& session, const QString& dateLabel, const QString& slotTime)
 {
     session.requireIdle();
     requireEmployee(session);
     DataSet& punches = session.punchList();
     const DataSet& employees = session.employeeList();
-    const QString bm = punches.text(QStringLiteral("bm"));
-    const QString xm = employees.text(QStringLiteral("xm"));
-    const QString ygbh = employees.text(QStringLiteral("ygbh"));
-    const QString timeText = dateLabel.trimmed() + u' ' + slotTime.trimmed() + QStringLiteral(":00");
-    DateTime dksj;
-    if (!DateTexts::tryParseDateTime(timeText, dksj))
-        throw CommandRefused(QStringLiteral("“%1”不是有效的日期时间，未补卡。").arg(timeText));
-
-    punches.append();
-    try {
-        punches.setValue(QStringLiteral("xm"), Value(xm));
-        punches.setValue(QStringLiteral("ygbh"), Value(ygbh));
-        punches.setValue(QStringLiteral("bm"), Value(bm));
-        punches.setValue(QStringLiteral("dksj"), Value(dksj));
-        punches.setValue(QStringLiteral("bz"), Value(QStringLiteral("补卡")));
-        punches.setValue(QStringLiteral("js"), Value(0));
-        const DateTime stored = punches.dateTime(QStringLiteral("dksj"));
-        punches.setValue(QStringLiteral("nyr"), Value(DateTexts::formatDate(stored.datePart())));
-        punches.post();
-    } catch (...) {
-        punches.cancel();
-        throw;
-    }
+    punches.requireOpen("append");
+    const MakeupPunch punch{punches.text(QStringLiteral("bm")), employees.text(QStringLiteral("xm")),
+                            employees.text(QStringLiteral("ygbh")), dateLabel, slotTime};
+    punches.post();
+    punches.appendStored(enter(session.db(), punch));
     // The new row takes its place among the others, staying the current one.
     const QString order = punches.sortSpec().trimmed();
     punches.sort(order.isEmpty() ? QStringLiteral("dksj ASC") : order);

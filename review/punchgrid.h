@@ -16,7 +16,7 @@ enum class StatusMark { None, LateOrEarly, Missing, Undetermined, Makeup, Repeat
 // current row and order.
 void cellClick(Session& session);
 
-// What a user does by choosing a row, for the command line: the employee
+// What a user does by choosing a row (scripts and tests drive the lists so): the employee
 // list's first entry with that number (false when none), and the punch
 // list's row with that id (false when it is not listed).
 bool selectEmployee(Session& session, const QString& ygbh);

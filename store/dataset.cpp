@@ -374,6 +374,12 @@ void DataSet::remove()
     const int row = m_current;
     m_db->exec(QStringLiteral("DELETE FROM %1 WHERE _rowid_=:rid").arg(m_table),
                {{QStringLiteral(":rid"), Value(m_rows[row].rowid)}});
+    dropCurrent();
+}
+
+void DataSet::dropCurrent()
+{
+    const int row = m_current;
     m_rows.erase(m_rows.begin() + row);
     if (!m_disabled) emit rowRemoved(row);
     else m_dirtyWhileDisabled = true;
@@ -381,6 +387,46 @@ void DataSet::remove()
     m_current = m_rows.empty() ? -1 : std::min(row, int(m_rows.size()) - 1);
     emit currentChanged(m_current);
     if (m_current >= 0) emit afterScroll();
+}
+
+std::optional<DataSet::Row> DataSet::readStored(qint64 rowid) const
+{
+    Statement st(*m_db, QStringLiteral("SELECT _rowid_, * FROM %1 WHERE _rowid_=:rid").arg(m_table));
+    st.bind({{QStringLiteral(":rid"), Value(rowid)}});
+    if (!st.step()) return std::nullopt;
+    return readRow(st, 1);
+}
+
+void DataSet::reloadCurrent()
+{
+    requireOpen("refresh");
+    requireUpdatable();
+    if (m_current < 0) return;
+    cancel();
+    if (m_current < 0) return;
+    std::optional<Row> stored = readStored(m_rows[m_current].rowid);
+    if (!stored) {
+        dropCurrent();
+        return;
+    }
+    m_rows[m_current] = std::move(*stored);
+    if (!m_disabled) emit rowChanged(m_current);
+    else m_dirtyWhileDisabled = true;
+}
+
+void DataSet::appendStored(qint64 rowid)
+{
+    requireOpen("append");
+    requireUpdatable();
+    post();
+    std::optional<Row> stored = readStored(rowid);
+    if (!stored) return;
+    m_rows.push_back(std::move(*stored));
+    m_eof = false;
+    const int row = int(m_rows.size()) - 1;
+    if (!m_disabled) emit rowInserted(row);
+    else m_dirtyWhileDisabled = true;
+    setCurrent(row, true);
 }
 
 void DataSet::assumeStored(int row, int col, const Value& v)

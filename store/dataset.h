@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "store/database.h"
 #include "store/sortorder.h"
 #include <QObject>
@@ -65,6 +66,14 @@ public:
     void post();
     void cancel();
     void remove();
+    // Rows a command stored in the table behind the data set's back: the
+    // current row read again (gone from the table, it leaves the buffer as
+    // remove() would), or a new row appended and made current, as a posted
+    // append shows it.
+    void reloadCurrent();
+    // Refuses (DatabaseError) an operation WHAT on a closed data set.
+    void requireOpen(const char* what) const;
+    void appendStored(qint64 rowid);
     State state() const { return m_state; }
     bool hasPendingChanges() const { return m_state == State::Edit || m_state == State::Insert; }
     // True when the pending edit or insert has set this field.
@@ -112,7 +121,6 @@ private:
         std::vector<Value> values;
     };
 
-    void requireOpen(const char* what) const;
     void requireUpdatable() const;
     int requireField(const QString& name) const;
     void load();
@@ -121,6 +129,8 @@ private:
     Value normalise(int col, const Value& v) const;
     Row readRow(Statement& st, int offset) const;
     void emitReset();
+    std::optional<Row> readStored(qint64 rowid) const;
+    void dropCurrent();
 
     Database* m_db;
     QString m_sql;

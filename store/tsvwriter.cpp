@@ -1,4 +1,5 @@
 #include "store/tsvwriter.h"
+#include "store/database.h"
 #include "store/dataset.h"
 #include "store/value.h"
 
@@ -53,4 +54,12 @@ QString TsvWriter::field(const QString& text)
 QString TsvWriter::field(const Value& value)
 {
     return value.isNull() ? QStringLiteral("\\N") : field(value.toStorageText());
+}
+
+void TsvWriter::writeResult(const QueryResult& result)
+{
+    QStringList names;
+    for (const auto& c : result.columns) names << c.name;
+    writeRow(names);
+    for (const auto& row : result.rows) writeRow(row);
 }

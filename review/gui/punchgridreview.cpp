@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "session/session.h"
 #include "review/gui/makeupwindow.h"
-#include "review/corrections.h"
+#include "review/punchlistcorrections.h"
 #include "review/employeedeletion.h"
 #include "review/gui/punchcolours.h"
 #include "review/punchgrid.h"
@@ -19,9 +19,7 @@ PunchGridReview::PunchGridReview(MainWindow& window) : QObject(&window), m_windo
     checkTypedTimes();
     fillMenu();
     connect(window.punchGrid(), &GridView::cellClicked, this, &PunchGridReview::punchCellClicked);
-    for (QAction* a : window.employeeMenu()->actions())
-        if (a->text() == QStringLiteral("删除人员"))
-            connect(a, &QAction::triggered, this, &PunchGridReview::deleteEmployeeClick);
+    connect(window.deleteEmployeeAction(), &QAction::triggered, this, &PunchGridReview::deleteEmployeeClick);
 }
 
 void PunchGridReview::colourRows()
@@ -71,35 +69,12 @@ void PunchGridReview::checkTypedTimes()
 void PunchGridReview::fillMenu()
 {
     QMenu* menu = m_window.punchMenu();
-    struct Item {
-        const char* name;
-        const char* caption;
-        void (PunchGridReview::*handler)();
-    };
-    const Item items[] = {
-        {"N01", "&0.取消本条分析", &PunchGridReview::cancelRow},
-        {"N11", "&1.正常", &PunchGridReview::markNormal},
-        {"N21", "&2.迟到", &PunchGridReview::markLate},
-        {"N41", "&3.早退", &PunchGridReview::markEarly},
-        {nullptr, nullptr, nullptr},
-        {"N31", "&4.删除", &PunchGridReview::deleteRow},
-        {nullptr, nullptr, nullptr},
-        {"N42", "&5.未打卡", &PunchGridReview::insertMissing},
-        {"N51", "&6.补卡", &PunchGridReview::makeUpPunch},
-        {nullptr, nullptr, nullptr},
-        {"N71", "&7.本日分析不对", &PunchGridReview::cancelDay},
-        {"N81", "&8.本日打卡正常", &PunchGridReview::dayNormal},
-        {nullptr, nullptr, nullptr},
-        {"N91", "&9.取消此人所有分析", &PunchGridReview::cancelPerson},
-    };
-    for (const Item& item : items) {
-        if (!item.name) {
-            menu->addSeparator();
-            continue;
-        }
+    for (const CorrectionItem& item : correctionMenu()) {
+        if (item.separatorBefore) menu->addSeparator();
         QAction* a = menu->addAction(QString::fromUtf8(item.caption));
         a->setObjectName(QLatin1String(item.name));
-        connect(a, &QAction::triggered, this, item.handler);
+        if (item.command) connect(a, &QAction::triggered, this, [this, &item] { correct(item); });
+        else connect(a, &QAction::triggered, this, &PunchGridReview::makeUpPunch);
     }
 }
 
@@ -108,25 +83,15 @@ void PunchGridReview::punchCellClicked()
     guarded(&m_window, [this] { PunchGrid::cellClick(m_window.session()); });
 }
 
-void PunchGridReview::correct(void (Corrections::*command)())
+void PunchGridReview::correct(const CorrectionItem& item)
 {
-    guarded(&m_window, [&] { (Corrections(m_window.session()).*command)(); });
+    guarded(&m_window, [&] { PunchListCorrections(m_window.session()).run(item); });
 }
-
-void PunchGridReview::cancelRow() { correct(&Corrections::cancelRow); }
-void PunchGridReview::markNormal() { correct(&Corrections::markNormal); }
-void PunchGridReview::markLate() { correct(&Corrections::markLate); }
-void PunchGridReview::markEarly() { correct(&Corrections::markEarly); }
-void PunchGridReview::deleteRow() { correct(&Corrections::deleteRow); }
-void PunchGridReview::insertMissing() { correct(&Corrections::insertMissing); }
-void PunchGridReview::cancelDay() { correct(&Corrections::cancelDay); }
-void PunchGridReview::dayNormal() { correct(&Corrections::dayNormal); }
-void PunchGridReview::cancelPerson() { correct(&Corrections::cancelPerson); }
 
 void PunchGridReview::makeUpPunch()
 {
     guarded(&m_window, [this] {
-        const DateTime day = Corrections(m_window.session()).makeupDate();
+        const DateTime day = PunchListCorrections(m_window.session()).makeupDate();
         if (auto* makeUp = qobject_cast<MakeUpWindow*>(m_window.windows().makeUp)) makeUp->setCalendarDate(day);
         showWindow(m_window.windows().makeUp);
     });

@@ -2,7 +2,7 @@
 #include <QObject>
 
 class MainWindow;
-class Corrections;
+struct CorrectionItem;
 
 // The review behaviour of the main window: the punch grid's colours and cell
 // click, the correction menu and the employee list's "删除人员".
@@ -14,16 +14,7 @@ public:
 
 public slots:
     void punchCellClicked();
-    void cancelRow();
-    void markNormal();
-    void markLate();
-    void markEarly();
-    void deleteRow();
-    void insertMissing();
     void makeUpPunch();
-    void cancelDay();
-    void dayNormal();
-    void cancelPerson();
     void deleteEmployeeClick();
 
 private:
@@ -31,7 +22,7 @@ private:
     void fillMenu();
     void colourRows();
     void checkTypedTimes();
-    void correct(void (Corrections::*command)());
+    void correct(const CorrectionItem& item);
 
     MainWindow& m_window;
 };

@@ -1,5 +1,5 @@
 #include "reviewfixture.h"
-#include "review/corrections.h"
+#include "review/punchlistcorrections.h"
 #include "store/errors.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST_F(ReviewTest, CancelRowOnEachStatusWord)
         const Case& c = cases[i];
         click(ids[i]);
         s().titleSort(s().punchList(), "bz");
-        Corrections(s()).cancelRow();
+        PunchListCorrections(s()).cancelRow();
         const auto row = stored(ids[i]);
         ASSERT_EQ(!row, c.deleted) << c.bz;
         if (row) {
@@ -62,27 +62,27 @@ TEST_F(ReviewTest, SingleRowMarksAndDelete)
 
     click(late);
     s().titleSort(s().punchList(), "dksj"); // DESC: the marks do not reload or re-sort
-    Corrections(s()).markNormal();
+    PunchListCorrections(s()).markNormal();
     EXPECT_EQ(stored(late)->bz, "正常");
     EXPECT_EQ(stored(late)->js, Value(1));
     EXPECT_EQ(stored(late)->shi, "");
 
     ASSERT_TRUE(PunchGrid::selectPunch(s(), normal));
-    Corrections(s()).markLate(); // js kept: the statistics count one minute late
+    PunchListCorrections(s()).markLate(); // js kept: the statistics count one minute late
     EXPECT_EQ(stored(normal)->bz, "迟到");
     EXPECT_EQ(stored(normal)->js, Value(1));
     EXPECT_EQ(stored(normal)->shi, "-1");
     EXPECT_EQ(PunchGrid::rowMark(s(), s().punchList().currentRow()), RowMark::HandMarked);
 
     ASSERT_TRUE(PunchGrid::selectPunch(s(), early));
-    Corrections(s()).markEarly();
+    PunchListCorrections(s()).markEarly();
     EXPECT_EQ(stored(early)->bz, "早退");
     EXPECT_EQ(stored(early)->js, Value(0));
     EXPECT_EQ(stored(early)->shi, "-1");
     EXPECT_EQ(s().punchList().sortSpec(), "dksj DESC");
 
     ASSERT_TRUE(PunchGrid::selectPunch(s(), last)); // first row, newest first
-    Corrections(s()).deleteRow();
+    PunchListCorrections(s()).deleteRow();
     EXPECT_FALSE(stored(last));
     EXPECT_EQ(s().punchList().value("id"), Value(early)); // moved on to the next row
 }
@@ -91,9 +91,9 @@ TEST_F(ReviewTest, MarksOnAnEmptyOrClosedPunchListDoNothing)
 {
     s().openLists(); // no rows at all
     const QString before = dump();
-    for (int key : {1, 2, 3, 4}) EXPECT_NO_THROW(Corrections(s()).run(key)) << key;
+    for (int key : {1, 2, 3, 4}) EXPECT_NO_THROW(PunchListCorrections(s()).run(key)) << key;
     s().closeLists();
-    for (int key : {1, 2, 3, 4}) EXPECT_NO_THROW(Corrections(s()).run(key)) << key;
+    for (int key : {1, 2, 3, 4}) EXPECT_NO_THROW(PunchListCorrections(s()).run(key)) << key;
     EXPECT_EQ(dump(), before);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ReviewTest, InsertMissingUsesTheLastClickedDay)
     click(day1);
     ASSERT_TRUE(PunchGrid::selectPunch(s(), day2)); // moved without a click
     const int rows = s().punchList().recordCount();
-    Corrections(s()).insertMissing();
+    PunchListCorrections(s()).insertMissing();
 
     DataSet& list = s().punchList();
     EXPECT_EQ(list.recordCount(), rows + 1);
@@ -129,7 +129,7 @@ TEST_F(ReviewTest, InsertMissingIsRefusedWithoutAReadableDay)
     const int rows = s().punchList().recordCount();
     for (const char* day : {"", "2010/13/45", "2010-11-01x"}) {
         s().context().CurrentDay = QString::fromUtf8(day);
-        EXPECT_THROW(Corrections(s()).insertMissing(), CommandRefused) << day;
+        EXPECT_THROW(PunchListCorrections(s()).insertMissing(), CommandRefused) << day;
         EXPECT_EQ(s().punchList().recordCount(), rows) << day;
         EXPECT_FALSE(s().punchList().hasPendingChanges()) << day;
     }
@@ -142,10 +142,10 @@ TEST_F(ReviewTest, MakeupDateIsTheCurrentRowsDay)
     const qint64 b = add213("2010-11-30 07:55:00", "正常", 1);
     click(a);
     ASSERT_TRUE(PunchGrid::selectPunch(s(), b));
-    EXPECT_EQ(Corrections(s()).makeupDate().toIso(), "2010-11-30 00:00:00");
+    EXPECT_EQ(PunchListCorrections(s()).makeupDate().toIso(), "2010-11-30 00:00:00");
     s().db().exec("update kqk set nyr='' where id=:id", {{":id", Value(b)}});
     s().punchList().refresh();
-    EXPECT_THROW(Corrections(s()).makeupDate(), ConversionError);
+    EXPECT_THROW(PunchListCorrections(s()).makeupDate(), ConversionError);
 }
 
 TEST_F(ReviewTest, CancelDayResetsOnlyCountedRowsOfThatDay)
@@ -159,7 +159,7 @@ TEST_F(ReviewTest, CancelDayResetsOnlyCountedRowsOfThatDay)
     click(normal);
     int repaints = 0;
     QObject::connect(&s().punchList(), &DataSet::rowChanged, [&] { ++repaints; });
-    Corrections(s()).cancelDay();
+    PunchListCorrections(s()).cancelDay();
 
     EXPECT_EQ(stored(normal)->bz, "");
     EXPECT_EQ(stored(normal)->js, Value(0));
@@ -183,8 +183,8 @@ TEST_F(ReviewTest, DayNormalOnAMixedDay)
     const qint64 unanalysed = add213("2010-11-01 18:30:00", "", 0);
     const qint64 nextDay = add213("2010-11-02 08:20:00", "迟到", 20);
     click(late);
-    Corrections(s()).markLate(); // red from now on
-    Corrections(s()).dayNormal();
+    PunchListCorrections(s()).markLate(); // red from now on
+    PunchListCorrections(s()).dayNormal();
 
     EXPECT_FALSE(stored(missing));
     EXPECT_FALSE(stored(makeup));
@@ -218,7 +218,7 @@ TEST_F(ReviewTest, CancelPersonOverSeveralDays)
     click(reset.front());
     int repaints = 0;
     QObject::connect(&s().punchList(), &DataSet::rowChanged, [&] { ++repaints; });
-    Corrections(s()).cancelPerson();
+    PunchListCorrections(s()).cancelPerson();
 
     for (qint64 id : reset) {
         EXPECT_EQ(stored(id)->bz, "") << id;
@@ -242,7 +242,7 @@ TEST_F(ReviewTest, ALeftOverDelRowGoesWithTheNextClosingStep)
     for (int key : {0, 7, 8, 9}) {
         const qint64 stray = add("214", "2010-11-01 08:00:00", "", 0, "del", "导医组", "李四");
         click(row);
-        Corrections(s()).run(key);
+        PunchListCorrections(s()).run(key);
         EXPECT_FALSE(stored(stray)) << key;
         EXPECT_TRUE(stored(row)) << key;
     }
@@ -260,7 +260,7 @@ TEST_F(ReviewTest, AFailedDayOrPersonCommandLeavesTheTableAsItWas)
     click(first);
     const QString before = dump();
     for (int key : {7, 8, 9}) {
-        EXPECT_THROW(Corrections(s()).run(key), DatabaseError) << key;
+        EXPECT_THROW(PunchListCorrections(s()).run(key), DatabaseError) << key;
         EXPECT_EQ(dump(), before) << key;
         // The list shows the stored rows again, and the grids follow it.
         DataSet& list = s().punchList();
@@ -279,8 +279,8 @@ TEST_F(ReviewTest, DataChangingCommandsAreRefusedWhileAnAnalysisRuns)
     click(row);
     const QString before = dump();
     s().context().AnalysisRunning = 1;
-    for (int key : {0, 1, 2, 3, 4, 5, 7, 8, 9}) EXPECT_THROW(Corrections(s()).run(key), CommandRefused) << key;
-    EXPECT_EQ(Corrections(s()).run(6)->toIso(), "2010-11-01 00:00:00");
+    for (int key : {0, 1, 2, 3, 4, 5, 7, 8, 9}) EXPECT_THROW(PunchListCorrections(s()).run(key), CommandRefused) << key;
+    EXPECT_EQ(PunchListCorrections(s()).run(6)->toIso(), "2010-11-01 00:00:00");
     EXPECT_EQ(dump(), before);
 }
 
