@@ -1,5 +1,6 @@
 #include "store/backup.h"
 #include "store/database.h"
+#include "store/databasekey.h"
 #include "store/errors.h"
 #include <QCoreApplication>
 #include <QDateTime>
@@ -59,7 +60,7 @@ void exportThrough(Database* source, const QString& scratch)
                                     .arg(Database::CipherPageSize)
                                     .arg(Database::KdfIterations)
                                     .toLatin1();
-    if (sqlite3_key(dest, Database::Password, int(strlen(Database::Password))) != SQLITE_OK ||
+    if (DatabaseKey::apply(dest) != SQLITE_OK ||
         sqlite3_exec(dest, settings.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail("key");
     sqlite3_backup* copy = sqlite3_backup_init(dest, "main", source->handle(), "main");

@@ -1,4 +1,5 @@
 #include "store/database.h"
+#include "store/databasekey.h"
 #include "store/errors.h"
 #include "store/processlocks.h"
 #include "store/schema.h"
@@ -166,7 +167,7 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, 
     }
     db->m_busyTimeoutMs = exclusive ? 0 : busyTimeoutMs();
     sqlite3_busy_timeout(db->m_db, db->m_busyTimeoutMs);
-    if (sqlite3_key(db->m_db, Password, int(strlen(Password))) != SQLITE_OK)
+    if (DatabaseKey::apply(db->m_db) != SQLITE_OK)
         throw DatabaseError(QStringLiteral("无法打开数据库: ") + engineMessage(db->m_db));
     try {
         // Cipher settings pinned, so files stay readable whatever the library's defaults.

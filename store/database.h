@@ -53,7 +53,6 @@ private:
 // The one connection of a process to the keyed attendance database.
 class Database {
 public:
-    static constexpr const char* Password = "TRBQN,PLVHE,JD";
     // Pinned, so files stay readable whatever the library's defaults.
     static constexpr int CipherPageSize = 4096;
     static constexpr int KdfIterations = 64000;

@@ -5,6 +5,7 @@
 #include "archive/gui/archiveprint.h"
 #include "archive/gui/archivequerywindow.h"
 #include "store/database.h"
+#include "windowfixture.h"
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestCxWindow : public QObject {
@@ -20,10 +20,8 @@ class TestCxWindow : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         auto db = Database::open(m_path);
         db->exec(QStringLiteral(
             "insert into kqkend (id,bm,xm,ygbh,dksj,bz,js,nyr) values "
@@ -83,7 +81,7 @@ private slots:
         QCOMPARE(w.query().dataSet().sortSpec(), QStringLiteral("dksj DESC"));
         QCOMPARE(w.resultGrid()->model()->index(0, 1).data().toString(), QStringLiteral("李四"));
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/archive-query.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("archive-query"));
 
         // Closing closes the query; the next showing starts empty with fresh dates, patterns kept.
         w.numberPatternEdit()->setText(QStringLiteral("21%"));
@@ -127,7 +125,7 @@ private slots:
         w.refreshButton()->click();
         session.titleSort(w.query().dataSet(), QStringLiteral("xm")); // descending: the shown order is printed
 
-        const QString pdf = m_dir->filePath(QStringLiteral("query.pdf"));
+        const QString pdf = m_fixture->filePath(QStringLiteral("query.pdf"));
         {
             QPdfWriter writer(pdf);
             writer.setResolution(300);
@@ -171,7 +169,7 @@ private slots:
         main.moveOutData();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString question = Dialogs::recordedMessages().first();
-        QVERIFY2(question.contains(QStringLiteral(" 2 条")) && question.contains(m_dir->filePath(QStringLiteral("backup"))),
+        QVERIFY2(question.contains(QStringLiteral(" 2 条")) && question.contains(m_fixture->filePath(QStringLiteral("backup"))),
                  qPrintable(question));
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
         QCOMPARE(main.employeeGrid()->model()->rowCount(), 1);
@@ -199,7 +197,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
 };
 

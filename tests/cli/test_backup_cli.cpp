@@ -2,6 +2,7 @@
 // takes first.
 #include "faults/faultfixture.h"
 #include "store/backup.h"
+#include "store/databasekey.h"
 #include "testsupport.h"
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,14 +29,20 @@ protected:
     QString path;
 };
 
-// A file made with the SQL engine alone: plain, or keyed with keyText.
+// The program's own key, in place of a key text.
+constexpr const char* ProgramKey = "";
+
+// A file made with the SQL engine alone: plain, keyed with keyText, or keyed
+// as the program keys its files.
 void makeForeign(const QString& file, const char* keyText, const char* sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-    if (keyText) sqlite3_key(db, keyText, int(strlen(keyText)));
-    if (keyText && strcmp(keyText, Database::Password) == 0) {
+    if (keyText == ProgramKey) {
+        DatabaseKey::apply(db);
         sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
+    } else if (keyText) {
+        sqlite3_key(db, keyText, int(strlen(keyText)));
     }
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -104,7 +111,7 @@ TEST_F(BackupCli, RestoreRefusesAFileThatIsNotABackup)
     const QString otherKey = dir.filePath(QStringLiteral("other-key.mdb"));
     makeForeign(otherKey, "another key", "create table kqk (id integer); insert into kqk values (1)");
     const QString foreign = dir.filePath(QStringLiteral("foreign.mdb"));
-    makeForeign(foreign, Database::Password, "create table kqk (id integer); create table notes (t text)");
+    makeForeign(foreign, ProgramKey, "create table kqk (id integer); create table notes (t text)");
     const QString text = dir.filePath(QStringLiteral("text.mdb"));
     {
         QFile f(text);

@@ -11,6 +11,7 @@
 #include "reports/gui/statisticswindow.h"
 #include "store/database.h"
 #include "store/datetexts.h"
+#include "windowfixture.h"
 #include <QFileDialog>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ void cancelNextFileDialog(QStringList& seen)
         poll->deleteLater();
         seen << dialog->windowTitle();
         QTimer::singleShot(1500, dialog, [dialog] {
-            dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/file-dialog.png"));
+            WindowFixture::keepScreenshot(dialog, QStringLiteral("file-dialog"));
             dialog->reject();
         });
     });
@@ -67,11 +68,7 @@ private slots:
         QDir::setCurrent(m_dir.path()); // the dialogs open on the working folder, as the program's do
         m_path = m_dir.filePath(QStringLiteral("kq.mdb"));
         Session loader(m_path);
-        loader.db().exec(QStringLiteral(
-            "insert into dksjszk (x,bcm,dkc,dksj) values ('','白班','1/4','8:00'),('','白班','2/4','12:00'),"
-            "('','白班','3/4','13:30'),('','白班','4/4','17:30'),('','中班','1/2','9:00'),('','中班','2/2','18:00')"));
-        loader.db().exec(QStringLiteral("insert into bcmsz (k_g,bcm,kd,mrk_g,but_) values "
-                                        "(1,'白班','8:00-17:30',1,''),(1,'中班','9:00-18:00',1,'')"));
+        WindowFixture::insertSampleShifts(loader.db());
         SpreadsheetImport::run(loader, QStringLiteral(TV_SOURCE_DIR "/samples/2010-11.xls"));
     }
 

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "session/session.h"
 #include "store/database.h"
+#include "windowfixture.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,7 +43,7 @@ private slots:
         w.toolbarButton(1)->click(); // 导入数据
         w.toolbarButton(2)->click(); // 分析数据
         QCOMPARE(w.punchGrid()->model()->rowCount(), 2); // the punches still shown
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/read-only-refused.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("read-only-refused"));
         w.toolbarButton(6)->click(); // 移出数据 (its lists stay closed, as after any move-out)
         const QStringList messages = Dialogs::recordedMessages();
         QCOMPARE(messages.size(), 3);

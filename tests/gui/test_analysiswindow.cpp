@@ -9,6 +9,7 @@
 #include "bench/punchgen.h"
 #include "store/database.h"
 #include "store/datetexts.h"
+#include "windowfixture.h"
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -106,7 +107,7 @@ private slots:
         const bool answeredWhileRunning = w.engine().isRunning();
         QCOMPARE(session.highlightDay(), clickedDay);
         QVERIFY(clickedDay != shownDay);
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/main-window-analysing-all.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("main-window-analysing-all"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.engine().isRunning(), 120000);
         // Said only when the run outlasted the checks; a machine that fast proves nothing either way.
         if (!paintedWhileRunning || !answeredWhileRunning) qWarning("the run ended before the window was checked");

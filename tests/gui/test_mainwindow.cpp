@@ -5,11 +5,11 @@
 #include "session/session.h"
 #include "store/database.h"
 #include "store/datetexts.h"
+#include "windowfixture.h"
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestMainWindow : public QObject {
@@ -17,10 +17,8 @@ class TestMainWindow : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         auto db = Database::open(m_path);
         db->exec(QStringLiteral(
             "insert into kqk (bm,xm,ygbh,dksj,nyr) values "
@@ -62,7 +60,7 @@ private slots:
         // Choosing another employee in the grid reloads the punch list.
         w.employeeGrid()->setCurrentIndex(w.employeeGrid()->model()->index(1, 0));
         QCOMPARE(session.context().CurrentEmployeeNo, session.employeeList().text("ygbh"));
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/main-window.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("main-window"));
 
         // Showing a secondary window twice keeps one window, brought to the front.
         w.showShiftSettings();
@@ -73,7 +71,7 @@ private slots:
 
     void anUnreadableDatabaseIsReportedAndTheWindowStillOpens()
     {
-        QFile f(m_dir->filePath(QStringLiteral("bad.mdb")));
+        QFile f(m_fixture->filePath(QStringLiteral("bad.mdb")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(3000, 'z'));
         f.close();
@@ -128,7 +126,7 @@ private slots:
         for (session.punchList().first(); !session.punchList().eof(); session.punchList().next())
             words << session.punchList().text("bz");
         QCOMPARE(words, (QStringList{"正常", "正常", "???"})); // one punch of two slots on the second day: no shift
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/main-window-analysed.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("main-window-analysed"));
         DateTexts::setLocale(QLocale::system());
     }
 
@@ -178,7 +176,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
 };
 

@@ -14,6 +14,7 @@
 #include "review/punchgrid.h"
 #include "settings/gui/shiftsettingswindow.h"
 #include "store/dataset.h"
+#include "windowfixture.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
@@ -103,7 +104,7 @@ void expectDisjoint(const QList<QWidget*>& widgets)
                      qPrintable(widgets[i]->objectName() + QStringLiteral(" / ") + widgets[j]->objectName()));
 }
 
-void keep(QWidget* w, const char* name) { w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/%1.png").arg(QLatin1String(name))); }
+void keep(QWidget* w, const char* name) { WindowFixture::keepScreenshot(w, QLatin1String(name)); }
 
 QString plain(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))); }
 
@@ -116,17 +117,8 @@ private slots:
     {
         Dialogs::setScripted(true);
         QVERIFY(m_dir.isValid());
-        const QStringList shifts{
-            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '1/4', '8:00')",
-            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '2/4', '12:00')",
-            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '3/4', '13:30')",
-            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '白班', '4/4', '17:30')",
-            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '中班', '1/2', '9:00')",
-            "INSERT INTO dksjszk (x, bcm, dkc, dksj) VALUES ('', '中班', '2/2', '18:00')",
-            "INSERT INTO bcmsz (k_g, bcm, kd, mrk_g, but_) VALUES (1, '白班', '8:00-17:30', 1, '')",
-            "INSERT INTO bcmsz (k_g, bcm, kd, mrk_g, but_) VALUES (1, '中班', '9:00-18:00', 1, '')"};
         QVERIFY(runCli(m_dir.path(), {"import", QStringLiteral(TV_SOURCE_DIR "/samples/2010-11.xls")}));
-        for (const QString& s : shifts) QVERIFY(runCli(m_dir.path(), {"sql", s}));
+        WindowFixture::insertSampleShifts(*Database::open(m_dir.filePath(QStringLiteral("kq.mdb"))));
         QVERIFY(runCli(m_dir.path(), {"analyse", "--all"}));
         // The same month in the archive too, for the query window.
         QVERIFY(runCli(m_dir.path(), {"sql", "INSERT INTO kqkend (bm, xm, ygbh, dksj, bz, js, nyr, shi) "

@@ -2,11 +2,11 @@
 #include "app/appwindows.h"
 #include "help/gui/helpwindow.h"
 #include "help/weblinks.h"
+#include "windowfixture.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Stands in for the browser.
@@ -23,10 +23,8 @@ class TestHelpWindow : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("help.txt"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->filePath(QStringLiteral("help.txt"));
     }
 
     void firstShowWithoutAFileReportsItThenClosingCreatesIt()
@@ -91,7 +89,7 @@ private slots:
         showAndWait(w);
         w.helpMemo()->setPlainText(QStringLiteral("typed"));
         QVERIFY(QFile::remove(m_path));
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("help.txt"))); // nothing can be written there
+        QVERIFY(QDir(m_fixture->folder()).mkdir(QStringLiteral("help.txt"))); // nothing can be written there
 
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
@@ -99,7 +97,7 @@ private slots:
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().startsWith(QStringLiteral("无法创建文件")));
 
-        QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("help.txt")));
+        QVERIFY(QDir(m_fixture->folder()).rmdir(QStringLiteral("help.txt")));
         QVERIFY(w.close());
         QCOMPARE(fileBytes(), QByteArray("typed"));
     }
@@ -141,7 +139,7 @@ private slots:
         QCOMPARE(shown.helpMemo()->width(), shown.width());
         for (QPushButton* b : {shown.downloadButton(), shown.homePageButton()})
             QVERIFY(b->mapTo(&shown, QPoint(0, 0)).y() > shown.helpMemo()->geometry().bottom());
-        shown.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/help-window.png"));
+        WindowFixture::keepScreenshot(&shown, QStringLiteral("help-window"));
         QVERIFY(Dialogs::recordedMessages().isEmpty());
     }
 
@@ -163,7 +161,7 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
 };
 

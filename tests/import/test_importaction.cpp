@@ -4,9 +4,9 @@
 #include "session/session.h"
 #include "bench/biff8writer.h"
 #include "store/database.h"
+#include "windowfixture.h"
 #include <QApplication>
 #include <QInputDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,10 +15,8 @@ class TestImportAction : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         auto db = Database::open(m_path);
         db->exec(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,nyr) values "
                                 "('行政部','甲','1','2010-10-01 08:00:00','x'),('行政部','乙','2','2010-10-01 08:00:00','x')"));
@@ -38,7 +36,7 @@ private slots:
         QCOMPARE(w.employeeGrid()->currentIndex().row(), 0);
         QVERIFY(!w.progressMemo()->isVisible());
         QVERIFY(w.progressMemo()->toPlainText().contains(QStringLiteral("数据整理完成！")));
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-done.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("import-done"));
     }
 
     void cancelKeepsTheListsAndAFaultIsShown()
@@ -59,7 +57,7 @@ private slots:
         QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("wrong-sheet")));
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 2);
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-refused.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("import-refused"));
     }
 
     // A workbook of several sheets, none named like the file: the window lists
@@ -67,7 +65,7 @@ private slots:
     void asksWhichSheetOfSeveral()
     {
         using B = Biff8Writer;
-        const QString book = m_dir->filePath(QStringLiteral("11月考勤.xls"));
+        const QString book = m_fixture->filePath(QStringLiteral("11月考勤.xls"));
         B::write(book, {{QStringLiteral("说明"), {{B::text(QStringLiteral("考勤机导出"))}}},
                         {QStringLiteral("打卡"),
                          {{B::text(QStringLiteral("部门")), B::text(QStringLiteral("姓名")), B::text(QStringLiteral("登记号码")),
@@ -96,7 +94,7 @@ private slots:
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk where ygbh='213' and dksj='2010-11-04 08:01:00'")).toInt(), 1);
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 3);
         QVERIFY(w.progressMemo()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-chosen-sheet.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("import-chosen-sheet"));
     }
 
     // The list unscripted: the sheet picked is the one returned, Cancel is -1.
@@ -109,7 +107,7 @@ private slots:
                 auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
                 QVERIFY(dialog);
                 dialog->setTextValue(QStringLiteral("打卡（2 行）"));
-                dialog->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/import-sheet-list.png"));
+                WindowFixture::keepScreenshot(dialog, QStringLiteral("import-sheet-list"));
                 if (accept) dialog->accept();
                 else dialog->reject();
             });
@@ -121,7 +119,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
 };
 

@@ -7,6 +7,7 @@
 #include "reports/gui/monthsheetmodel.h"
 #include "reports/gui/monthsheetwindow.h"
 #include "store/database.h"
+#include "windowfixture.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestMonthSheetWindow : public QObject {
@@ -23,10 +23,8 @@ class TestMonthSheetWindow : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         {
             auto db = Database::open(m_path);
             insertSheetMonth(*db);
@@ -47,7 +45,7 @@ private slots:
     {
         m_main.reset();
         m_session.reset();
-        m_dir.reset();
+        m_fixture.reset();
         Dialogs::setScripted(false);
     }
 
@@ -77,7 +75,7 @@ private slots:
             QVERIFY(!b->geometry().intersects(m_w->dayView()->geometry()));
             QVERIFY(!b->geometry().intersects(m_w->frozenView()->geometry()));
         }
-        m_w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/monthsheet-window.png"));
+        WindowFixture::keepScreenshot(m_w, QStringLiteral("monthsheet-window"));
 
         dept->setCurrentIndex(2);
         QCOMPARE(model->rowCount(), 2);
@@ -133,7 +131,7 @@ private slots:
 
     void exportsAndPrintsTheSheetAsShown()
     {
-        const QString pdf = m_dir->filePath(QStringLiteral("sheet")), xlsx = m_dir->filePath(QStringLiteral("sheet.xlsx"));
+        const QString pdf = m_fixture->filePath(QStringLiteral("sheet")), xlsx = m_fixture->filePath(QStringLiteral("sheet.xlsx"));
         Dialogs::queueFileName(pdf);
         m_w->exportPdfButton()->click();
         QVERIFY(QFile::exists(pdf + QStringLiteral(".pdf")));
@@ -143,7 +141,7 @@ private slots:
         m_w->exportXlsxButton()->click();
         QVERIFY(QFile::exists(xlsx));
 
-        const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
+        const QString printed = m_fixture->filePath(QStringLiteral("printed.pdf"));
         m_w->setPrinterSource([printed] {
             auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
             p->setOutputFormat(QPrinter::PdfFormat);
@@ -165,7 +163,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MainWindow> m_main;

@@ -6,10 +6,10 @@
 #include "session/session.h"
 #include "reports/gui/statisticswindow.h"
 #include "store/database.h"
+#include "windowfixture.h"
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestStatsWindow : public QObject {
@@ -17,10 +17,8 @@ class TestStatsWindow : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         auto db = Database::open(m_path);
         insertAnalysed(*db, {
                                 {"行政部", "张三", "213", "2010-11-01 08:10:00", "迟到", 7, "2010/11/1"},
@@ -86,7 +84,7 @@ private slots:
         emit m_ftj->attendanceGrid()->horizontalHeader()->sectionClicked(1);
         QCOMPARE(m_ftj->attendanceDays().sortSpec(), QString());
         QCOMPARE(m_session->sortToggle(), 1);
-        m_ftj->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/statistics-window.png"));
+        WindowFixture::keepScreenshot(m_ftj, QStringLiteral("statistics-window"));
     }
 
     void keepsTheOldCountsUntilReopened()
@@ -129,7 +127,7 @@ private slots:
         m_ftj->setPrinterSource([&] {
             auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
             p->setOutputFormat(QPrinter::PdfFormat);
-            outputs << m_dir->filePath(QStringLiteral("job%1.pdf").arg(outputs.size() + 1));
+            outputs << m_fixture->filePath(QStringLiteral("job%1.pdf").arg(outputs.size() + 1));
             p->setOutputFileName(outputs.last());
             return p;
         });
@@ -144,8 +142,8 @@ private slots:
         m_ftj->setPrinterSource([&] {
             auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
             p->setOutputFormat(QPrinter::PdfFormat);
-            p->setOutputFileName(++jobs == 1 ? m_dir->filePath(QStringLiteral("ok.pdf"))
-                                             : m_dir->filePath(QStringLiteral("no/such/dir/x.pdf")));
+            p->setOutputFileName(++jobs == 1 ? m_fixture->filePath(QStringLiteral("ok.pdf"))
+                                             : m_fixture->filePath(QStringLiteral("no/such/dir/x.pdf")));
             return p;
         });
         m_ftj->printButton()->click();
@@ -160,24 +158,24 @@ private slots:
         showWindow(m_ftj);
         m_ftj->exportPdfButton()->click(); // cancelled: nothing written, nothing said
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
-        Dialogs::queueFileName(m_dir->filePath(QStringLiteral("统计")));
+        Dialogs::queueFileName(m_fixture->filePath(QStringLiteral("统计")));
         m_ftj->exportPdfButton()->click();
-        const QString pdf = m_dir->filePath(QStringLiteral("统计.pdf"));
+        const QString pdf = m_fixture->filePath(QStringLiteral("统计.pdf"));
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(pdfPages(pdf), 2);
         const QString text = pdfText(pdf);
         QVERIFY(text.indexOf(QStringLiteral("考勤异常统计")) < text.indexOf(QStringLiteral("出勤天数统计")));
         keepPagesAsPng(pdf, QStringLiteral("statistics-window-export"));
 
-        Dialogs::queueFileName(m_dir->filePath(QStringLiteral("统计.xlsx")));
+        Dialogs::queueFileName(m_fixture->filePath(QStringLiteral("统计.xlsx")));
         m_ftj->exportXlsxButton()->click();
-        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("统计.xlsx"))));
+        QVERIFY(QFile::exists(m_fixture->filePath(QStringLiteral("统计.xlsx"))));
         QCOMPARE(Dialogs::recordedMessages().size(), 2);
         QVERIFY(Dialogs::recordedMessages().last().startsWith(QStringLiteral("已导出Excel")));
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MainWindow> m_main;

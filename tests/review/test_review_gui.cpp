@@ -7,11 +7,11 @@
 #include "review/gui/makeupwindow.h"
 #include "store/database.h"
 #include "store/datetexts.h"
+#include "windowfixture.h"
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -20,11 +20,9 @@ class TestReviewGui : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
         DateTexts::setLocale(QLocale(QStringLiteral("zh_CN")));
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         auto db = Database::open(m_path);
         db->exec(QStringLiteral(
             "insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr,shi) values "
@@ -66,7 +64,7 @@ private slots:
         QCOMPARE(pixelBeside(2), teal);
         QCOMPARE(pixelBeside(1), red);
         QCOMPARE(pixelBeside(3), QColor(Qt::black));
-        w.grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/review-grid.png"));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("review-grid"));
 
         // A title click sorts, but chooses no day.
         session.context().CurrentDay.clear();
@@ -148,7 +146,7 @@ private slots:
         QCOMPARE(w.punchGrid()->model()->rowCount(), 2);
         QCOMPARE(storedText("select bm||xm||ygbh||bz||js||nyr from kqk where dksj='2010-11-30 17:30:00'"),
                  QStringLiteral("导医组李四214补卡02010/11/30"));
-        fbk->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/makeup-window.png"));
+        WindowFixture::keepScreenshot(fbk, QStringLiteral("makeup-window"));
 
         // Without a slot row the button is refused with a message.
         session.slotSet().close();
@@ -201,7 +199,7 @@ private:
     }
     QString storedText(const char* sql) { return Database::open(m_path)->scalar(QLatin1String(sql)).toText(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
 };
 

@@ -7,8 +7,8 @@
 #include "session/session.h"
 #include "settings/gui/shiftsettingswindow.h"
 #include "store/database.h"
+#include "windowfixture.h"
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestEditsOnClose : public QObject {
@@ -16,10 +16,8 @@ class TestEditsOnClose : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         auto db = Database::open(m_path);
         db->exec(QStringLiteral("insert into dksjszk (id,x,bcm,dkc,dksj) values (1,'','白班','1/2','8:10'),"
                                 "(2,'','白班','2/2','17:30')"));
@@ -118,7 +116,7 @@ private:
         return qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
 };
 

@@ -5,13 +5,13 @@
 #include "settings/gui/datasetnavigator.h"
 #include "settings/gui/shiftsettingswindow.h"
 #include "store/database.h"
+#include "windowfixture.h"
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -20,10 +20,8 @@ class TestSettingsWindow : public QObject {
 private slots:
     void init()
     {
-        Dialogs::setScripted(true);
-        Dialogs::clearRecorded();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_path = m_dir->filePath(QStringLiteral("kq.mdb"));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_path = m_fixture->path();
         auto db = Database::open(m_path);
         db->exec(QStringLiteral(
             "insert into dksjszk (id,x,bcm,dkc,dksj,bz,cz,cz1) values "
@@ -84,7 +82,7 @@ private slots:
         QVERIFY(w->slotGrid()->model()->index(6, 3).data(Qt::ToolTipRole).toString().contains(QStringLiteral("1/3")));
         QVERIFY(w->slotGrid()->model()->index(0, 3).data(Qt::ToolTipRole).isNull());
 
-        w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/settings-window.png"));
+        WindowFixture::keepScreenshot(w, QStringLiteral("settings-window"));
     }
 
     void titleSortsShareTheMainWindowsToggleAndHidingKeepsTheView()
@@ -263,7 +261,7 @@ private slots:
                 out << session.db().scalar(QStringLiteral("select count(*) from ") + QLatin1String(table)).toText();
             return out.join(u',');
         };
-        const QDir backups(m_dir->filePath(QStringLiteral("backup")));
+        const QDir backups(m_fixture->filePath(QStringLiteral("backup")));
         QCOMPARE(counts(), QStringLiteral("2,3,2,7"));
 
         Dialogs::clearRecorded();
@@ -282,7 +280,7 @@ private slots:
         w->emptyButton()->click();
         QCOMPARE(counts(), QStringLiteral("0,0,0,7"));
         QCOMPARE(main.employeeGrid()->model()->rowCount(), 0);
-        w->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/settings-window-emptied.png"));
+        WindowFixture::keepScreenshot(w, QStringLiteral("settings-window-emptied"));
         const QStringList files = backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files);
         QCOMPARE(files.size(), 1);
         auto backup = Database::open(backups.filePath(files.first()), Database::OpenMode::Inspect);
@@ -291,7 +289,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     QString m_path;
 };
 

@@ -1,4 +1,5 @@
 #include "store/database.h"
+#include "store/databasekey.h"
 #include "store/errors.h"
 #include "testsupport.h"
 #include <QCryptographicHash>
@@ -52,7 +53,7 @@ TEST(Database, FileWhoseMakingWasCutShortIsFinishedOnOpening)
          [](const QString& path) {
              sqlite3* h = nullptr;
              ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &h), SQLITE_OK);
-             sqlite3_key(h, Database::Password, int(strlen(Database::Password)));
+             DatabaseKey::apply(h);
              for (const char* sql : {"PRAGMA cipher_page_size = 4096", "PRAGMA kdf_iter = 64000",
                                      "PRAGMA journal_mode = WAL"})
                  ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
