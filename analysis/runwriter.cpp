@@ -10,19 +10,23 @@ Value RunWriter::storedId(const Value& id) const
 
 void RunWriter::apply(const std::vector<PlannedWrite>& writes)
 {
+    if (writes.empty()) return;
+    Statement& ins = m_db.cached(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values (?,?,?,?,?,?,?)"));
+    // "or fail": a one-row update needs no statement journal, whose every
+    // page the cipher would encrypt; the run's transaction undoes a failure.
+    Statement& mark = m_db.cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
     for (const PlannedWrite& w : writes) {
         const PunchRow& r = w.row;
         if (w.insert) {
-            Statement& ins = m_db.cached(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values (?,?,?,?,?,?,?)"));
             const Value* fields[] = {&r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr};
+            // Every parameter is bound again: no need to clear them.
+            ins.restart();
             for (int i = 0; i < 7; ++i) ins.bind(i + 1, *fields[i]);
             ins.step();
             m_inserted[r.id.toInt()] = m_db.lastInsertRowId();
             continue;
         }
-        // "or fail": a one-row update needs no statement journal, whose every
-        // page the cipher would encrypt; the run's transaction undoes a failure.
-        Statement& mark = m_db.cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
+        mark.restart();
         mark.bind(1, r.bz);
         mark.bind(2, r.js);
         mark.bind(3, storedId(r.id));

@@ -7,14 +7,6 @@ namespace {
 
 constexpr qint64 Minute = 60, Hour = 3600;
 
-// Position n of a code "n/m"; codes without one go last.
-int slotPosition(const QString& code)
-{
-    bool ok = false;
-    const int n = code.section(u'/', 0, 0).toInt(&ok);
-    return ok ? n : 1 << 30;
-}
-
 } // namespace
 
 void DayModel::markDay()
@@ -32,7 +24,7 @@ void DayModel::markUnshiftedDay()
         if (r.time > ctx.WindowStart && r.time < ctx.WindowEnd && r.js.equalsInt(0)) {
             r.bz = QStringLiteral("???");
             r.js = qint64(1);
-            m_writes.push_back({false, r});
+            planMark(r);
         }
 }
 
@@ -42,11 +34,11 @@ void DayModel::markUnshiftedDay()
 void DayModel::walkChosenShift()
 {
     for (SlotRow& s : m_slots) s.cz = s.bcm == ctx.ChosenShift ? -1 : 0;
+    prepareSlots();
     std::vector<int> walk;
     for (int i : m_order)
         if (m_slots[i].cz == -1) walk.push_back(i);
-    std::stable_sort(walk.begin(), walk.end(),
-                     [&](int a, int b) { return slotPosition(m_slots[a].dkc) < slotPosition(m_slots[b].dkc); });
+    stableSortFew(walk, [&](int a, int b) { return m_slotKinds[a].position < m_slotKinds[b].position; });
     const DateTime day = dayStart(ctx.CurrentDay);
     for (int i : walk) {
         SlotRow& s = m_slots[i];
@@ -131,5 +123,5 @@ void DayModel::evaluateSlot(const Evaluation& e, DateTime T, const QString& inse
         js = std::max<qint64>(1, wholeMinutesBetween(p, T));
     }
     r.js = js;
-    m_writes.push_back({false, r});
+    planMark(r);
 }
