@@ -1,6 +1,7 @@
 #include "analysis/daymodel.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace {
@@ -46,7 +47,7 @@ bool DayModel::dayProcessed()
     const ProcessedAnswer* a = m_processedAnswer ? &*m_processedAnswer : nullptr;
     if (a && a->days.isSharedWith(ctx.ProcessedDays) && a->day == ctx.CurrentDay && a->employee == ctx.CurrentEmployeeNo)
         return a->processed;
-    const bool processed = ctx.ProcessedDays.contains(ctx.CurrentEmployeeNo + u' ' + ctx.CurrentDay);
+    const bool processed = ctx.ProcessedDays.contains(QString(ctx.CurrentEmployeeNo % u' ' % ctx.CurrentDay));
     m_processedAnswer = ProcessedAnswer{ctx.ProcessedDays, ctx.CurrentEmployeeNo, ctx.CurrentDay, processed};
     return processed;
 }
@@ -67,7 +68,7 @@ bool DayModel::findNextDay()
         ctx.CurrentName = r.xm.toText().trimmed();
         ctx.DayAnchor = r.timed ? r.time : r.dksj.toDateTime();
         addLine(QString());
-        addLine(ctx.CurrentDept + u' ' + ctx.CurrentName + u' ' + ctx.CurrentDay + QStringLiteral("  打卡信息分析......"));
+        addLine(ctx.CurrentDept % u' ' % ctx.CurrentName % u' ' % ctx.CurrentDay % QStringLiteral("  打卡信息分析......"));
         return true;
     }
     return false;
@@ -146,8 +147,9 @@ void DayModel::insertRow(PunchRow row)
 
 DateTime DayModel::dayStart(const QString& nyr)
 {
-    for (const auto& [text, day] : m_dayCache)
-        if (text == nyr) return day;
+    // The day asked last is asked most, often as the very same string.
+    for (auto it = m_dayCache.rbegin(); it != m_dayCache.rend(); ++it)
+        if (it->first.isSharedWith(nyr) || it->first == nyr) return it->second;
     DateTime day;
     if (!DateTexts::tryParseDateTime(nyr, day) || day.secondOfDay() != 0)
         throw ConversionError(QStringLiteral("日期“%1”不是有效的日期").arg(nyr));

@@ -1,6 +1,7 @@
 #include "analysis/daymodel.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace {
@@ -13,7 +14,7 @@ void DayModel::markDay()
 {
     if (ctx.ChosenShift == QLatin1String("no")) markUnshiftedDay();
     else walkChosenShift();
-    ctx.ProcessedDays += u';' + ctx.CurrentEmployeeNo + u' ' + ctx.CurrentDay;
+    ctx.ProcessedDays += u';' % ctx.CurrentEmployeeNo % u' ' % ctx.CurrentDay;
 }
 
 void DayModel::markUnshiftedDay()
