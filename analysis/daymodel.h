@@ -77,11 +77,12 @@ private:
         qint64 before, after; // seconds around the slot time
         bool latest;          // the latest candidate instead of the earliest
         bool onDuty;
+        bool nyrOfSlotTime = false; // an inserted row's nyr: the slot time's day, not CurrentDay
     };
 
     void markUnshiftedDay();
     void walkChosenShift();
-    void evaluateSlot(const Evaluation& e, DateTime T, const QString& insertNyr);
+    void evaluateSlot(const Evaluation& e, DateTime T);
     void planMark(const PunchRow& r);
     bool dayProcessed();
     void prepareSlots();

@@ -58,28 +58,28 @@ void DayModel::walkChosenShift()
 void DayModel::evaluateFirstOnDuty()
 {
     ctx.OnDutyTime = ctx.DayAnchor;
-    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateThirdOnDuty()
 {
-    evaluateSlot({2 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({2 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateOnlySlot()
 {
     ctx.OnDutyTime = ctx.DayAnchor;
-    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateSecondOffDuty()
 {
-    evaluateSlot({ctx.MissingMinutes * Minute, 2 * Hour, false, false}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({ctx.MissingMinutes * Minute, 2 * Hour, false, false}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateLastOffDuty()
 {
-    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateOvernightOffDuty()
@@ -88,11 +88,12 @@ void DayModel::evaluateOvernightOffDuty()
     ctx.OffDutyTime = T;
     // Less than three hours after the on-duty slot: the off-duty slot is the next day's.
     if (ctx.OnDutyTime.addHours(3) > T) ctx.DayAnchor = T.addDays(1);
-    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false}, ctx.DayAnchor, DateTexts::formatDate(ctx.DayAnchor));
+    // A row it inserts belongs to the day of its slot time.
+    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false, true}, ctx.DayAnchor);
 }
 
 // Claims the slot's punch in the window around T, or inserts a "未打卡" row.
-void DayModel::evaluateSlot(const Evaluation& e, DateTime T, const QString& insertNyr)
+void DayModel::evaluateSlot(const Evaluation& e, DateTime T)
 {
     ctx.WindowStart = T.addSeconds(-e.before);
     ctx.WindowEnd = T.addSeconds(e.after);
@@ -106,7 +107,7 @@ void DayModel::evaluateSlot(const Evaluation& e, DateTime T, const QString& inse
         row.time = T;
         row.bz = QStringLiteral("未打卡");
         row.js = qint64(1);
-        row.nyr = insertNyr;
+        row.nyr = e.nyrOfSlotTime ? DateTexts::formatDate(T) : ctx.CurrentDay;
         insertRow(std::move(row));
         return;
     }
