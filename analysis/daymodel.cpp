@@ -1,6 +1,7 @@
 #include "analysis/daymodel.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace {
@@ -22,16 +23,33 @@ QString blankTrimmed(QString t)
 
 } // namespace
 
-DayModel::DayModel(RunInput input)
-    : ctx(input.context), m_initial(std::move(input.punches)), m_slots(std::move(input.slotRows)),
-      m_switches(std::move(input.switches)), m_postPassEmployee(input.postPassEmployee)
+DayModel::DayModel(RunInput input) : DayModel(std::make_shared<const RunInput>(std::move(input))) {}
+
+DayModel::DayModel(std::shared_ptr<const RunInput> input)
+    : ctx(input->context), m_input(std::move(input)), m_initial(m_input->punches), m_slots(m_input->slotRows),
+      m_switches(m_input->switches), m_postPassEmployee(m_input->postPassEmployee)
 {
-    ctx.CurrentEmployeeNo = input.employee;
+    ctx.CurrentEmployeeNo = m_input->employee;
     ctx.ProcessedDays = QStringLiteral(";;");
+    m_rows.reserve(m_initial.size() + 64);
     for (const PunchRow& r : m_initial)
         if (r.timed) m_rows.push_back(r);
-    std::stable_sort(m_rows.begin(), m_rows.end(), before);
+    // Read by dksj, so mostly in time order already.
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), before)) std::stable_sort(m_rows.begin(), m_rows.end(), before);
     for (size_t i = 0; i < m_slots.size(); ++i) m_order.push_back(int(i));
+}
+
+// ProcessedDays is searched as a text, as it always was ("1 2010/11/1" is
+// found in "1 2010/11/12"); the punches of one day ask the same question
+// until the day is marked, so the last answer is kept.
+bool DayModel::dayProcessed()
+{
+    const ProcessedAnswer* a = m_processedAnswer ? &*m_processedAnswer : nullptr;
+    if (a && a->days.isSharedWith(ctx.ProcessedDays) && a->day == ctx.CurrentDay && a->employee == ctx.CurrentEmployeeNo)
+        return a->processed;
+    const bool processed = ctx.ProcessedDays.contains(QString(ctx.CurrentEmployeeNo % u' ' % ctx.CurrentDay));
+    m_processedAnswer = ProcessedAnswer{ctx.ProcessedDays, ctx.CurrentEmployeeNo, ctx.CurrentDay, processed};
+    return processed;
 }
 
 bool DayModel::findNextDay()
@@ -40,17 +58,17 @@ bool DayModel::findNextDay()
         const PunchRow& r = m_initial[m_next++];
         // Every row passed sets CurrentDay; only a row that can open a day needs it at once.
         const bool last = m_next == m_initial.size();
-        if (r.ygbh.toText() != ctx.CurrentEmployeeNo || !r.js.equalsInt(0)) {
+        if (!r.ygbh.textEquals(ctx.CurrentEmployeeNo) || !r.js.equalsInt(0)) {
             if (last) ctx.CurrentDay = r.nyr.toText().trimmed();
             continue;
         }
         ctx.CurrentDay = r.nyr.toText().trimmed();
-        if (ctx.ProcessedDays.contains(ctx.CurrentEmployeeNo + u' ' + ctx.CurrentDay)) continue;
+        if (dayProcessed()) continue;
         ctx.CurrentDept = r.bm.toText().trimmed();
         ctx.CurrentName = r.xm.toText().trimmed();
         ctx.DayAnchor = r.timed ? r.time : r.dksj.toDateTime();
         addLine(QString());
-        addLine(ctx.CurrentDept + u' ' + ctx.CurrentName + u' ' + ctx.CurrentDay + QStringLiteral("  打卡信息分析......"));
+        addLine(ctx.CurrentDept % u' ' % ctx.CurrentName % u' ' % ctx.CurrentDay % QStringLiteral("  打卡信息分析......"));
         return true;
     }
     return false;
@@ -79,11 +97,14 @@ void DayModel::markLeftovers()
         if (!bz.isEmpty() && bz != QStringLiteral("补卡")) return;
         if (bz.isEmpty()) r.bz = QStringLiteral("重复打卡");
         r.js = qint64(1);
-        m_writes.push_back({false, r});
+        planMark(r);
     };
     for (PunchRow& r : m_rows) mark(r);
-    for (PunchRow r : m_initial)
-        if (!r.timed) mark(r);
+    for (const PunchRow& stored : m_initial)
+        if (!stored.timed) {
+            PunchRow r = stored;
+            mark(r);
+        }
 }
 
 // The candidate of a slot: an unanalysed punch strictly inside the window,
@@ -103,6 +124,18 @@ int DayModel::findCandidate(DateTime from, DateTime to, bool latest) const
     return pick;
 }
 
+// An update needs the row's id and its new bz and js; its time tells it apart.
+void DayModel::planMark(const PunchRow& r)
+{
+    PlannedWrite& w = m_writes.emplace_back();
+    w.row.id = r.id;
+    w.row.bz = r.bz;
+    w.row.js = r.js;
+    w.row.time = r.time;
+    w.row.timed = r.timed;
+    w.row.orderKey = r.orderKey;
+}
+
 void DayModel::insertRow(PunchRow row)
 {
     row.id = Value(-(++m_insertedCount));
@@ -114,8 +147,9 @@ void DayModel::insertRow(PunchRow row)
 
 DateTime DayModel::dayStart(const QString& nyr)
 {
-    for (const auto& [text, day] : m_dayCache)
-        if (text == nyr) return day;
+    // The day asked last is asked most, often as the very same string.
+    for (auto it = m_dayCache.rbegin(); it != m_dayCache.rend(); ++it)
+        if (it->first.isSharedWith(nyr) || it->first == nyr) return it->second;
     DateTime day;
     if (!DateTexts::tryParseDateTime(nyr, day) || day.secondOfDay() != 0)
         throw ConversionError(QStringLiteral("日期“%1”不是有效的日期").arg(nyr));

@@ -1,6 +1,7 @@
 #pragma once
 #include "analysis/runinput.h"
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,19 @@ struct PlannedWrite {
     PunchRow row; // for an update: id, bz and js matter
 };
 
+// A stable sort for the few slot indices of a day: an insertion sort, which
+// needs no buffer where the library's stable sort would allocate one each call.
+template <class Less>
+void stableSortFew(std::vector<int>& v, Less less)
+{
+    for (size_t i = 1; i < v.size(); ++i) {
+        const int x = v[i];
+        size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
 // One employee's analysis in memory, day by day, exactly as the tables would
 // have it: the day walk, eligibility, the day window, shift choice, slot
 // evaluation and the leftover pass. It reads no table and writes none; its
@@ -17,6 +31,9 @@ struct PlannedWrite {
 class DayModel {
 public:
     explicit DayModel(RunInput input);
+    // The rows as read are shared, not copied: a run that redoes its days
+    // after a failure reads them again from the same input.
+    explicit DayModel(std::shared_ptr<const RunInput> input);
 
     // The day walk: moves on to the next punch that opens a day, setting the
     // day's context; false after the last row.
@@ -60,11 +77,15 @@ private:
         qint64 before, after; // seconds around the slot time
         bool latest;          // the latest candidate instead of the earliest
         bool onDuty;
+        bool nyrOfSlotTime = false; // an inserted row's nyr: the slot time's day, not CurrentDay
     };
 
     void markUnshiftedDay();
     void walkChosenShift();
-    void evaluateSlot(const Evaluation& e, DateTime T, const QString& insertNyr);
+    void evaluateSlot(const Evaluation& e, DateTime T);
+    void planMark(const PunchRow& r);
+    bool dayProcessed();
+    void prepareSlots();
     int findCandidate(DateTime from, DateTime to, bool latest) const;
     void insertRow(PunchRow row);
     void addLine(const QString& line) { m_lines << line; }
@@ -73,14 +94,17 @@ private:
     std::vector<int> nameRanks() const;
 
     AnalysisContext ctx;
-    std::vector<PunchRow> m_initial; // as read: the day walk's rows
+    std::shared_ptr<const RunInput> m_input;
+    const std::vector<PunchRow>& m_initial; // as read: the day walk's rows
     size_t m_next = 0;
     std::vector<PunchRow> m_rows;    // current state, by time then rowid
     std::vector<SlotRow> m_slots;
     std::vector<int> m_order;        // the slot data set's order, as indices into m_slots
     std::vector<int> m_bcmRank;      // each slot's shift name in collation order
-    struct SlotKind { bool onDuty, offDuty; };
-    std::vector<SlotKind> m_slotKinds; // how each slot scores a punch
+    struct SlotKind { bool onDuty, offDuty; int position; };
+    std::vector<SlotKind> m_slotKinds; // how each slot scores a punch; n of its "n/m"
+    std::vector<int> m_slotGroup;      // each slot's shift among m_groupNames
+    std::vector<std::pair<bool, QString>> m_groupNames; // the shifts in the engine's order of the names
     std::optional<std::pair<QString, QString>> m_eligibleFor; // department and name of the last eligibility
     std::vector<SwitchRow> m_switches;
     std::vector<PunchRow> m_window;
@@ -90,4 +114,10 @@ private:
     QStringList m_lines;
     qint64 m_insertedCount = 0;
     std::vector<std::pair<QString, DateTime>> m_dayCache;
+    // The last answer of dayProcessed and what it was asked about.
+    struct ProcessedAnswer {
+        QString days, employee, day;
+        bool processed;
+    };
+    std::optional<ProcessedAnswer> m_processedAnswer;
 };

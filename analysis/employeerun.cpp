@@ -63,7 +63,7 @@ void EmployeeRun::redoDays(DayModel& redo, int days, std::vector<PlannedWrite>& 
 // A day failed: the days before it stay, written again when the failure came
 // while its own writes were under way (a savepoint a day would cost more than
 // the writes: the cipher encrypts each page a savepoint first touches).
-void EmployeeRun::failDay(const RunInput& input, DayModel& model, int daysDone, bool writing, RunOutcome& out)
+void EmployeeRun::failDay(const std::shared_ptr<const RunInput>& input, DayModel& model, int daysDone, bool writing, RunOutcome& out)
 {
     DayModel redo(input);
     std::vector<PlannedWrite> writes;
@@ -88,7 +88,7 @@ void EmployeeRun::run(const QString& employee, const AnalysisContext& context, c
     RunWriter writer(m_db);
     m_writer = &writer;
     Transaction tx(m_db);
-    const RunInput input = RunInputReader::read(m_db, employee, context, postPassEmployee);
+    const auto input = std::make_shared<const RunInput>(RunInputReader::read(m_db, employee, context, postPassEmployee));
     DayModel model(input);
     int daysDone = 0; // days analysed, a stopped day's matching included
     while (model.findNextDay()) {

@@ -39,7 +39,7 @@ public:
 private:
     std::vector<PlannedWrite> analyseDay(DayModel& model, bool& stopped);
     void redoDays(DayModel& redo, int days, std::vector<PlannedWrite>& writes) const;
-    void failDay(const RunInput& input, DayModel& model, int daysDone, bool writing, RunOutcome& out);
+    void failDay(const std::shared_ptr<const RunInput>& input, DayModel& model, int daysDone, bool writing, RunOutcome& out);
     void flushLines(DayModel& model);
     void writeFinals(DayModel& model, bool touched);
     void fillOutcome(RunOutcome& out, DayModel& model, DayModel& finals, bool touched, bool stopped) const;

@@ -38,10 +38,13 @@ void readPunches(Database& db, const QString& employee, std::vector<PunchRow>& o
     Statement& st = db.cached(QStringLiteral(
         "select id, bm, xm, ygbh, dksj, bz, js, nyr, shi from kqk where ygbh=:bh order by dksj, id"));
     st.bind({{":bh", employee}});
+    // Department, name and number repeat on every row, the day on each of
+    // its punches, a status on most: those rows share one string each.
+    Statement::TextMemo memos[9];
     while (st.step()) {
         PunchRow r;
         Value* fields[] = {&r.id, &r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr, &r.shi};
-        for (int i = 0; i < 9; ++i) *fields[i] = st.value(i);
+        for (int i = 0; i < 9; ++i) *fields[i] = i == 4 ? st.value(i) : st.value(i, memos[i]);
         r.orderKey = r.id.toInt(); // id is the rowid
         r.timed = readStoredTime(r.dksj, r.time);
         out.push_back(std::move(r));

@@ -10,19 +10,23 @@ Value RunWriter::storedId(const Value& id) const
 
 void RunWriter::apply(const std::vector<PlannedWrite>& writes)
 {
+    if (writes.empty()) return;
+    Statement& ins = m_db.cached(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values (?,?,?,?,?,?,?)"));
+    // "or fail": a one-row update needs no statement journal, whose every
+    // page the cipher would encrypt; the run's transaction undoes a failure.
+    Statement& mark = m_db.cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
     for (const PlannedWrite& w : writes) {
         const PunchRow& r = w.row;
         if (w.insert) {
-            Statement& ins = m_db.cached(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr) values (?,?,?,?,?,?,?)"));
             const Value* fields[] = {&r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr};
+            // Every parameter is bound again: no need to clear them.
+            ins.restart();
             for (int i = 0; i < 7; ++i) ins.bind(i + 1, *fields[i]);
             ins.step();
             m_inserted[r.id.toInt()] = m_db.lastInsertRowId();
             continue;
         }
-        // "or fail": a one-row update needs no statement journal, whose every
-        // page the cipher would encrypt; the run's transaction undoes a failure.
-        Statement& mark = m_db.cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
+        mark.restart();
         mark.bind(1, r.bz);
         mark.bind(2, r.js);
         mark.bind(3, storedId(r.id));
@@ -32,23 +36,25 @@ void RunWriter::apply(const std::vector<PlannedWrite>& writes)
 
 void RunWriter::writeSlots(const std::vector<SlotRow>& slotRows)
 {
-    Statement& upd = m_db.cached(QStringLiteral("update dksjszk set x=:x, bz=:bz, cz=:cz, cz1=:cz1 where _rowid_=:rid"));
+    Statement& upd = m_db.cached(QStringLiteral("update dksjszk set x=?, bz=?, cz=?, cz1=? where _rowid_=?"));
     for (const SlotRow& s : slotRows) {
         const Value now[4] = {Value(s.x), Value(s.bz), Value(s.cz), Value(s.cz1)};
         if (now[0] == s.stored[0] && now[1] == s.stored[1] && now[2] == s.stored[2] && now[3] == s.stored[3]) continue;
-        upd.reset();
-        upd.bind({{":x", now[0]}, {":bz", now[1]}, {":cz", now[2]}, {":cz1", now[3]}, {":rid", Value(s.rowid)}});
+        upd.restart();
+        for (int i = 0; i < 4; ++i) upd.bind(i + 1, now[i]);
+        upd.bind(5, Value(s.rowid));
         upd.step();
     }
 }
 
 void RunWriter::writeSwitches(const std::vector<SwitchRow>& switches)
 {
-    Statement& upd = m_db.cached(QStringLiteral("update bcmsz set k_g=:k where _rowid_=:rid"));
+    Statement& upd = m_db.cached(QStringLiteral("update bcmsz set k_g=? where _rowid_=?"));
     for (const SwitchRow& r : switches) {
         if (r.kg == r.storedKg) continue;
-        upd.reset();
-        upd.bind({{":k", r.kg}, {":rid", Value(r.rowid)}});
+        upd.restart();
+        upd.bind(1, r.kg);
+        upd.bind(2, Value(r.rowid));
         upd.step();
     }
 }
@@ -56,12 +62,12 @@ void RunWriter::writeSwitches(const std::vector<SwitchRow>& switches)
 void RunWriter::writeDayTable(const std::vector<PunchRow>& window)
 {
     m_db.cached(QStringLiteral("delete from kqkday")).step();
-    Statement& ins = m_db.cached(QStringLiteral(
-        "insert into kqkday (id,bm,xm,ygbh,dksj,bz,js,nyr,shi) values (:id,:bm,:xm,:ygbh,:dksj,:bz,:js,:nyr,:shi)"));
+    Statement& ins = m_db.cached(QStringLiteral("insert into kqkday (id,bm,xm,ygbh,dksj,bz,js,nyr,shi) values (?,?,?,?,?,?,?,?,?)"));
     for (const PunchRow& r : window) {
-        ins.reset();
-        ins.bind({{":id", storedId(r.id)}, {":bm", r.bm}, {":xm", r.xm}, {":ygbh", r.ygbh}, {":dksj", r.dksj},
-                  {":bz", r.bz}, {":js", r.js}, {":nyr", r.nyr}, {":shi", r.shi}});
+        const Value id = storedId(r.id);
+        const Value* fields[] = {&id, &r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr, &r.shi};
+        ins.restart();
+        for (int i = 0; i < 9; ++i) ins.bind(i + 1, *fields[i]);
         ins.step();
     }
 }

@@ -15,6 +15,14 @@ bool occursIn(const QString& needle, const QString& hay) { return !needle.isEmpt
 
 bool listed(const QString& code, const QString& list) { return !code.isEmpty() && list.contains(code); }
 
+// Position n of a code "n/m"; codes without one go last.
+int slotPosition(const QString& code)
+{
+    bool ok = false;
+    const int n = code.section(u'/', 0, 0).toInt(&ok);
+    return ok ? n : 1 << 30;
+}
+
 // "H:M" or "H:M:S", one or two digits a field.
 bool readTimeOfDay(const QString& text, qint64& seconds)
 {
@@ -88,10 +96,44 @@ void DayModel::applyEligibility()
     for (SlotRow& s : m_slots) s.x = offList.contains(u';' + s.bcm + u';') ? QStringLiteral("X") : QString();
 }
 
-// Ranks of the shift names in the locale's collation, nulls lowest.
+// What a slot's shift name and code give, worked out once a run.
+void DayModel::prepareSlots()
+{
+    if (m_bcmRank.size() == m_slots.size()) return;
+    m_bcmRank = nameRanks();
+    std::map<std::pair<bool, QString>, int> groups;
+    for (const SlotRow& s : m_slots) {
+        m_slotKinds.push_back({listed(s.dkc, OnDutyList) || s.dkc == QLatin1String("1/1"), listed(s.dkc, OffDutyList),
+                               slotPosition(s.dkc)});
+        groups[{!s.bcmNull, s.bcm}] = 0;
+    }
+    for (auto& [name, index] : groups) {
+        index = int(m_groupNames.size());
+        m_groupNames.push_back(name);
+    }
+    for (const SlotRow& s : m_slots) m_slotGroup.push_back(groups[{!s.bcmNull, s.bcm}]);
+}
+
+// Ranks of the shift names in the locale's collation, nulls lowest. Every
+// employee's run has the same slot rows: the last ranks are kept.
 std::vector<int> DayModel::nameRanks() const
 {
-    std::vector<int> rank(m_slots.size());
+    struct Ranked {
+        QStringList names;
+        std::vector<bool> nulls;
+        QString locale;
+        std::vector<int> rank;
+    };
+    thread_local std::optional<Ranked> last;
+    Ranked now;
+    for (const SlotRow& s : m_slots) {
+        now.names << s.bcm;
+        now.nulls.push_back(s.bcmNull);
+    }
+    now.locale = DateTexts::locale().name();
+    if (last && last->names == now.names && last->nulls == now.nulls && last->locale == now.locale) return last->rank;
+    std::vector<int>& rank = now.rank;
+    rank.resize(m_slots.size());
     QCollator collator(DateTexts::locale());
     std::vector<int> byName(m_slots.size());
     for (size_t i = 0; i < byName.size(); ++i) byName[i] = int(i);
@@ -102,24 +144,21 @@ std::vector<int> DayModel::nameRanks() const
     std::stable_sort(byName.begin(), byName.end(), less);
     for (size_t i = 0; i < byName.size(); ++i)
         rank[byName[i]] = (i > 0 && !less(byName[i - 1], byName[i])) ? rank[byName[i - 1]] : int(i);
-    return rank;
+    last = std::move(now);
+    return last->rank;
 }
 
 void DayModel::chooseShift()
 {
     qint64 running = 0;
     for (SlotRow& s : m_slots) s.bz = s.cz = s.cz1 = 0;
-    if (m_bcmRank.size() != m_slots.size()) {
-        m_bcmRank = nameRanks();
-        for (const SlotRow& s : m_slots)
-            m_slotKinds.push_back({listed(s.dkc, OnDutyList) || s.dkc == QLatin1String("1/1"), listed(s.dkc, OffDutyList)});
-    }
+    prepareSlots();
     const std::vector<int>& bcmRank = m_bcmRank;
     for (const PunchRow& p : m_window) {
-        if (p.ygbh.toText() != ctx.CurrentEmployeeNo) continue;
+        if (!p.ygbh.textEquals(ctx.CurrentEmployeeNo)) continue;
         const DateTime punch = p.timed ? p.time : p.dksj.toDateTime();
         const QString nyr = p.nyr.toText();
-        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return bcmRank[a] < bcmRank[b]; });
+        stableSortFew(m_order, [&](int a, int b) { return bcmRank[a] < bcmRank[b]; });
         const DateTime day = m_order.empty() ? DateTime() : dayStart(nyr);
         for (int i : m_order) {
             SlotRow& s = m_slots[i];
@@ -129,7 +168,7 @@ void DayModel::chooseShift()
             if (m_slotKinds[i].offDuty) running = slotTime <= punch ? minutes / 2 : minutes * 2;
             s.cz = running;
         }
-        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return m_slots[a].cz < m_slots[b].cz; });
+        stableSortFew(m_order, [&](int a, int b) { return m_slots[a].cz < m_slots[b].cz; });
         if (m_order.empty()) throw ConversionError(QStringLiteral("没有设置任何班次，无法分析打卡"));
         const qint64 minimum = m_slots[m_order.front()].cz;
         for (SlotRow& s : m_slots)
@@ -140,18 +179,21 @@ void DayModel::chooseShift()
     }
 
     // The largest-score query: groups in the engine's order of the names, then ranked.
-    std::map<std::pair<bool, QString>, ShiftSummary> groups;
-    for (const SlotRow& s : m_slots) {
-        ShiftSummary& g = groups[{!s.bcmNull, s.bcm}];
-        g.bcm = s.bcm;
-        g.bcmNull = s.bcmNull;
-        g.hits += s.bz;
-        g.scores += s.cz1;
+    std::vector<ShiftSummary> summary(m_groupNames.size());
+    for (size_t g = 0; g < summary.size(); ++g) {
+        summary[g].bcmNull = !m_groupNames[g].first;
+        summary[g].bcm = m_groupNames[g].second;
+    }
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        ShiftSummary& g = summary[m_slotGroup[i]];
+        g.hits += m_slots[i].bz;
+        g.scores += m_slots[i].cz1;
         ++g.slotCount;
     }
-    std::vector<ShiftSummary> summary;
-    for (auto& [k, g] : groups) summary.push_back(g);
-    std::stable_sort(summary.begin(), summary.end(), ranksBefore);
-    ctx.ChosenShift = !summary.empty() && aboveThreshold(summary.front()) ? summary.front().bcm : QStringLiteral("no");
+    std::vector<int> ranked(summary.size());
+    for (size_t g = 0; g < ranked.size(); ++g) ranked[g] = int(g);
+    stableSortFew(ranked, [&](int a, int b) { return ranksBefore(summary[a], summary[b]); });
+    ctx.ChosenShift = !summary.empty() && aboveThreshold(summary[ranked.front()]) ? summary[ranked.front()].bcm
+                                                                                  : QStringLiteral("no");
     addLine(ctx.ChosenShift);
 }

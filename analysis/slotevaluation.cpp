@@ -1,19 +1,12 @@
 #include "analysis/daymodel.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace {
 
 constexpr qint64 Minute = 60, Hour = 3600;
-
-// Position n of a code "n/m"; codes without one go last.
-int slotPosition(const QString& code)
-{
-    bool ok = false;
-    const int n = code.section(u'/', 0, 0).toInt(&ok);
-    return ok ? n : 1 << 30;
-}
 
 } // namespace
 
@@ -21,7 +14,7 @@ void DayModel::markDay()
 {
     if (ctx.ChosenShift == QLatin1String("no")) markUnshiftedDay();
     else walkChosenShift();
-    ctx.ProcessedDays += u';' + ctx.CurrentEmployeeNo + u' ' + ctx.CurrentDay;
+    ctx.ProcessedDays += u';' % ctx.CurrentEmployeeNo % u' ' % ctx.CurrentDay;
 }
 
 void DayModel::markUnshiftedDay()
@@ -32,7 +25,7 @@ void DayModel::markUnshiftedDay()
         if (r.time > ctx.WindowStart && r.time < ctx.WindowEnd && r.js.equalsInt(0)) {
             r.bz = QStringLiteral("???");
             r.js = qint64(1);
-            m_writes.push_back({false, r});
+            planMark(r);
         }
 }
 
@@ -42,11 +35,11 @@ void DayModel::markUnshiftedDay()
 void DayModel::walkChosenShift()
 {
     for (SlotRow& s : m_slots) s.cz = s.bcm == ctx.ChosenShift ? -1 : 0;
+    prepareSlots();
     std::vector<int> walk;
     for (int i : m_order)
         if (m_slots[i].cz == -1) walk.push_back(i);
-    std::stable_sort(walk.begin(), walk.end(),
-                     [&](int a, int b) { return slotPosition(m_slots[a].dkc) < slotPosition(m_slots[b].dkc); });
+    stableSortFew(walk, [&](int a, int b) { return m_slotKinds[a].position < m_slotKinds[b].position; });
     const DateTime day = dayStart(ctx.CurrentDay);
     for (int i : walk) {
         SlotRow& s = m_slots[i];
@@ -65,28 +58,28 @@ void DayModel::walkChosenShift()
 void DayModel::evaluateFirstOnDuty()
 {
     ctx.OnDutyTime = ctx.DayAnchor;
-    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateThirdOnDuty()
 {
-    evaluateSlot({2 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({2 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateOnlySlot()
 {
     ctx.OnDutyTime = ctx.DayAnchor;
-    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateSecondOffDuty()
 {
-    evaluateSlot({ctx.MissingMinutes * Minute, 2 * Hour, false, false}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({ctx.MissingMinutes * Minute, 2 * Hour, false, false}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateLastOffDuty()
 {
-    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false}, ctx.DayAnchor, ctx.CurrentDay);
+    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false}, ctx.DayAnchor);
 }
 
 void DayModel::evaluateOvernightOffDuty()
@@ -95,11 +88,12 @@ void DayModel::evaluateOvernightOffDuty()
     ctx.OffDutyTime = T;
     // Less than three hours after the on-duty slot: the off-duty slot is the next day's.
     if (ctx.OnDutyTime.addHours(3) > T) ctx.DayAnchor = T.addDays(1);
-    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false}, ctx.DayAnchor, DateTexts::formatDate(ctx.DayAnchor));
+    // A row it inserts belongs to the day of its slot time.
+    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false, true}, ctx.DayAnchor);
 }
 
 // Claims the slot's punch in the window around T, or inserts a "未打卡" row.
-void DayModel::evaluateSlot(const Evaluation& e, DateTime T, const QString& insertNyr)
+void DayModel::evaluateSlot(const Evaluation& e, DateTime T)
 {
     ctx.WindowStart = T.addSeconds(-e.before);
     ctx.WindowEnd = T.addSeconds(e.after);
@@ -113,7 +107,7 @@ void DayModel::evaluateSlot(const Evaluation& e, DateTime T, const QString& inse
         row.time = T;
         row.bz = QStringLiteral("未打卡");
         row.js = qint64(1);
-        row.nyr = insertNyr;
+        row.nyr = e.nyrOfSlotTime ? DateTexts::formatDate(T) : ctx.CurrentDay;
         insertRow(std::move(row));
         return;
     }
@@ -131,5 +125,5 @@ void DayModel::evaluateSlot(const Evaluation& e, DateTime T, const QString& inse
         js = std::max<qint64>(1, wholeMinutesBetween(p, T));
     }
     r.js = js;
-    m_writes.push_back({false, r});
+    planMark(r);
 }

@@ -3,6 +3,7 @@
 // every punch; the window's "分析全部人员" on the same data, offscreen, and how
 // soon a stop click ends it; one employee's month in a table of 1,000,000 rows.
 #include "analysis/analysisengine.h"
+#include "analysis/employeerun.h"
 #include "app/mainwindow.h"
 #include "app/appwindows.h"
 #include "bench/punchgen.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -125,20 +127,97 @@ double stopLatency(const QString& path, double runFor)
     return seconds(t);
 }
 
-// The employee's month, timed after a warm-up run of a neighbour, so that
-// both figures compare the work and not the first reads of the file.
-std::pair<double, double> analyseOne(const QString& path, const QString& warmUp, const QString& ygbh)
+// What the run's design costs the engine alone: each employee's punches
+// read by the same statement, each punch updated by its own statement, one
+// commit an employee. The analysis adds its model and its writes' variety.
+double designFloorSeconds(const QString& path, double& cpu)
 {
-    Session s(path);
-    s.openOnShow();
-    AnalysisEngine engine(s);
+    const double cpuStart = cpuSeconds();
     QElapsedTimer t;
     t.start();
-    engine.analyseEmployee(warmUp);
-    const double cold = seconds(t);
-    t.restart();
-    engine.analyseEmployee(ygbh);
-    return {cold, seconds(t)};
+    auto db = Database::open(path);
+    std::vector<QString> employees;
+    for (const auto& row : db->query(QStringLiteral("select ygbh from kqk group by bm,xm,ygbh")).rows)
+        employees.push_back(row[0].toText());
+    for (const QString& ygbh : employees) {
+        Transaction tx(*db);
+        Statement& read = db->cached(QStringLiteral(
+            "select id, bm, xm, ygbh, dksj, bz, js, nyr, shi from kqk where ygbh=:bh order by dksj, id"));
+        read.bind({{":bh", ygbh}});
+        std::vector<qint64> ids;
+        while (read.step()) ids.push_back(read.value(0).toInt());
+        Statement& mark = db->cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
+        for (qint64 id : ids) {
+            mark.restart();
+            mark.bind(1, Value(QStringLiteral("正常")));
+            mark.bind(2, Value(qint64(1)));
+            mark.bind(3, Value(id));
+            mark.step();
+        }
+        tx.commit();
+    }
+    cpu = cpuSeconds() - cpuStart;
+    return seconds(t);
+}
+
+struct OneEmployeeFigures {
+    double warmUp = 0, median = 0, least = 0, most = 0, cpuMedian = 0, runMedian = 0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Each employee's month as `analyse YGBH` does it, after a warm-up run of
+// another employee so that the figures compare the work and not the first
+// reads of the file: the median of several employees, the spread, and the
+// median of the run itself (the engine's run without finding the employee in
+// the list and refreshing the punch grid), on a second copy.
+OneEmployeeFigures analyseSeveral(const QString& path, const QString& runCopy, const QStringList& ygbhs)
+{
+    OneEmployeeFigures f;
+    std::vector<double> wall, cpu, run;
+    {
+        Session s(path);
+        s.openOnShow();
+        AnalysisEngine engine(s);
+        QElapsedTimer t;
+        t.start();
+        engine.analyseEmployee(ygbhs.front());
+        f.warmUp = seconds(t);
+        for (qsizetype i = 1; i < ygbhs.size(); ++i) {
+            const double cpuStart = cpuSeconds();
+            t.restart();
+            engine.analyseEmployee(ygbhs[i]);
+            wall.push_back(seconds(t));
+            cpu.push_back(cpuSeconds() - cpuStart);
+        }
+    }
+    auto db = Database::open(runCopy);
+    ProgressPanel panel;
+    EmployeeRun employeeRun(*db, panel, [] { return true; });
+    AnalysisContext context; // the thresholds as the session reads them
+    const auto setting = [&](const char* name) {
+        return int(db->scalar(QStringLiteral("select val from qtszk where name=:n"), {{":n", QString::fromLatin1(name)}}).toInt());
+    };
+    context.GraceMinutes = setting("ys");
+    context.MissingMinutes = setting("zwdk");
+    for (qsizetype i = 0; i < ygbhs.size(); ++i) {
+        RunOutcome out;
+        context.CurrentEmployeeNo = ygbhs[i];
+        QElapsedTimer t;
+        t.start();
+        employeeRun.run(ygbhs[i], context, Value(ygbhs[i]), out);
+        if (i > 0) run.push_back(seconds(t));
+    }
+    f.median = median(wall);
+    f.least = *std::min_element(wall.begin(), wall.end());
+    f.most = *std::max_element(wall.begin(), wall.end());
+    f.cpuMedian = median(cpu);
+    f.runMedian = median(run);
+    return f;
 }
 
 } // namespace
@@ -160,29 +239,42 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("TV_BENCH_KEEP")) return QFile::copy(month, qEnvironmentVariable("TV_BENCH_KEEP")) ? 0 : 1;
     const qint64 punches = Database::open(month)->scalar(QStringLiteral("select count(*) from kqk")).toInt();
 
-    double opening = 0, cpuAll = 0, cpuFloor = 0;
+    double opening = 0, cpuAll = 0, cpuFloor = 0, cpuDesign = 0;
+    const QString designCopy = copyOf(dir, month, "design.mdb");
     const double all = analyseAllAsTheCommandLine(month, opening, cpuAll);
     const auto [floor, floorWithOpen] = floorSeconds(floorCopy, cpuFloor);
+    const double design = designFloorSeconds(designCopy, cpuDesign);
     const double window = analyseAllInTheWindow(inWindow);
     std::printf("%d employees x 31 days, %lld punches, three shifts (one at night)\n", employees, (long long)punches);
     std::printf("  analyse --all: %.3f s (target <= 1.0 s), of which opening the file and the lists %.3f s\n", all, opening);
     std::printf("  floor (one UPDATE of every punch, one transaction): %.3f s; with opening the file %.3f s\n", floor,
                 floorWithOpen);
     std::printf("  ratio: %.1fx the UPDATE (target <= 5x); %.1fx the UPDATE with opening\n", all / floor, all / floorWithOpen);
-    std::printf("  processor time: analyse --all %.3f s, the floor with opening %.3f s (%.1fx)\n", cpuAll, cpuFloor,
-                cpuAll / cpuFloor);
+    std::printf("  the design's floor (opening, then an employee a transaction: one read, an UPDATE a punch, one commit):"
+                " %.3f s; analyse --all is %.1fx that\n", design, all / design);
+    std::printf("  processor time: analyse --all %.3f s, the floor with opening %.3f s (%.1fx), the design's floor %.3f s"
+                " (%.1fx)\n", cpuAll, cpuFloor, cpuAll / cpuFloor, cpuDesign, cpuAll / cpuDesign);
     std::printf("  the window's 分析全部人员: %.3f s (%.2fx the command line, target within 1.5x)\n", window, window / all);
     std::printf("  a stop click half way: idle after %.1f ms\n", 1000 * stopLatency(toStop, all / 2));
 
     if (qEnvironmentVariableIsSet("TV_BENCH_EMPLOYEES")) return 0;
-    const QString alone = makeDatabase(dir, "alone.mdb", 2, 7);
+    // The same employees (numbers 1007 to 1016, the three shifts) in a table
+    // of their own and among 12,300 employees.
+    constexpr int measured = 10;
+    const QString alone = makeDatabase(dir, "alone.mdb", measured, 7);
     const QString big = makeDatabase(dir, "big.mdb", 12300);
-    const QString ygbh = QString::number(1000 + 7), neighbour = QString::number(1000 + 8);
-    const auto [coldA, a] = analyseOne(alone, neighbour, ygbh);
-    const auto [coldB, b] = analyseOne(big, neighbour, ygbh);
+    const QString aloneRun = copyOf(dir, alone, "alone-run.mdb"), bigRun = copyOf(dir, big, "big-run.mdb");
+    QStringList ygbhs;
+    for (int i = 0; i < measured; ++i) ygbhs << QString::number(1000 + 7 + i);
+    const OneEmployeeFigures a = analyseSeveral(alone, aloneRun, ygbhs);
+    const OneEmployeeFigures b = analyseSeveral(big, bigRun, ygbhs);
     const long long rows = Database::open(big)->scalar(QStringLiteral("select count(*) from kqk")).toInt();
-    std::printf("one employee's month, two employees alone vs a table of %lld rows:\n", rows);
-    std::printf("  first run after opening: %.4f s vs %.4f s (%.2fx)\n", coldA, coldB, coldB / coldA);
-    std::printf("  next employee: %.4f s vs %.4f s (%.2fx, target within 1.5x)\n", a, b, b / a);
+    std::printf("one employee's month, %d employees alone vs among 12,300 in a table of %lld rows\n", measured, rows);
+    std::printf("  first run after opening: %.4f s vs %.4f s\n", a.warmUp, b.warmUp);
+    std::printf("  the next %d, median: %.4f s vs %.4f s (%.2fx, target within 1.5x); spread %.4f-%.4f s vs %.4f-%.4f s\n",
+                measured - 1, a.median, b.median, b.median / a.median, a.least, a.most, b.least, b.most);
+    std::printf("  processor time, median: %.4f s vs %.4f s (%.2fx)\n", a.cpuMedian, b.cpuMedian, b.cpuMedian / a.cpuMedian);
+    std::printf("  the run itself, without finding the employee in the list and refreshing the grid, median: %.4f s vs"
+                " %.4f s (%.2fx)\n", a.runMedian, b.runMedian, b.runMedian / a.runMedian);
     return 0;
 }

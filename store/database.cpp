@@ -131,6 +131,8 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
+void Statement::restart() { sqlite3_reset(m_stmt); }
+
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 ResultColumn Statement::column(int i) const
@@ -150,6 +152,18 @@ Value Statement::value(int i) const
         return Value(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)));
     }
     }
+}
+
+Value Statement::value(int i, TextMemo& memo) const
+{
+    if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT) return value(i);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    const int n = sqlite3_column_bytes(m_stmt, i);
+    if (memo.value.type() != Value::Type::Text || memo.bytes.size() != n || std::memcmp(memo.bytes.constData(), p, n) != 0) {
+        memo.bytes = QByteArray(p, n);
+        memo.value = Value(QString::fromUtf8(p, n));
+    }
+    return memo.value;
 }
 
 std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, bool create, OpenMode mode)

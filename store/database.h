@@ -1,5 +1,6 @@
 #pragma once
 #include "store/value.h"
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -39,9 +40,18 @@ public:
     void bind(int index, const Value& v); // 1-based
     bool step(); // true while a row is available
     void reset();
+    // Ready to run again, the bindings kept: for loops that bind every parameter.
+    void restart();
     int columnCount() const;
     ResultColumn column(int i) const;
     Value value(int i) const;
+    // The same, for a column read row after row: a text equal to the last
+    // one read through memo shares its string instead of making another.
+    struct TextMemo {
+        QByteArray bytes;
+        Value value;
+    };
+    Value value(int i, TextMemo& memo) const;
 
 private:
     Database& m_db;

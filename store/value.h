@@ -28,6 +28,12 @@ public:
     double toReal() const;
     // Null reads as the zero date-time; a text is read in storage form.
     ::DateTime toDateTime() const;
+    // toText() == t, without making the text where the value holds one.
+    bool textEquals(const QString& t) const
+    {
+        if (const QString* s = std::get_if<QString>(&m_v)) return *s == t;
+        return toText() == t;
+    }
     // True when the value is a number equal to n (null never is).
     bool equalsInt(qint64 n) const;
 
