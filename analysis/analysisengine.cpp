@@ -160,10 +160,8 @@ void AnalysisEngine::analyseEmployee(const QString& ygbh)
     m_session.requireIdle();
     DataSet& list = m_session.employeeList();
     if (!list.isOpen()) m_session.openLists();
-    const int col = list.fieldIndex(QStringLiteral("ygbh"));
-    int found = -1;
-    for (int i = 0; i < list.recordCount() && found < 0; ++i)
-        if (!list.valueAt(i, col).isNull() && list.valueAt(i, col).toText() == ygbh) found = i;
+    // Without a copy of each entry: the list of a large file has thousands.
+    const int found = list.findText(list.fieldIndex(QStringLiteral("ygbh")), ygbh);
     if (found < 0) throw CommandRefused(QStringLiteral("员工列表中没有编号 %1").arg(ygbh));
     list.moveTo(found);
     if (!m_session.punchList().isOpen()) m_session.refreshPunchList();

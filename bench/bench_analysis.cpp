@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -220,6 +221,32 @@ OneEmployeeFigures analyseSeveral(const QString& path, const QString& runCopy, c
     return f;
 }
 
+// A whole tallyvane-cli process on a fresh copy, as a user times a command:
+// the median of three runs.
+double commandSeconds(QTemporaryDir& dir, const QString& month, const QStringList& command)
+{
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/tallyvane-cli");
+    std::vector<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        const QString copy = dir.filePath(QStringLiteral("command-%1.mdb").arg(i));
+        QFile::remove(copy);
+        QFile::copy(month, copy);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8")); // the month's nyr texts
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        p.start(cli, QStringList{QStringLiteral("--db"), copy} + command);
+        p.waitForFinished(-1);
+        runs.push_back(seconds(t));
+        if (p.exitCode() != 0) std::printf("  (%s failed: %s)\n", qPrintable(command.join(u' ')), p.readAllStandardError().constData());
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,6 +262,7 @@ int main(int argc, char** argv)
     const QString inWindow = copyOf(dir, month, "window.mdb");
     const QString toStop = copyOf(dir, month, "stop.mdb");
     const QString floorCopy = copyOf(dir, month, "floor.mdb");
+    const QString pristine = copyOf(dir, month, "pristine.mdb"); // for the commands, each on a fresh copy
     // A copy to profile the command line on, left behind.
     if (qEnvironmentVariableIsSet("TV_BENCH_KEEP")) return QFile::copy(month, qEnvironmentVariable("TV_BENCH_KEEP")) ? 0 : 1;
     const qint64 punches = Database::open(month)->scalar(QStringLiteral("select count(*) from kqk")).toInt();
@@ -254,6 +282,10 @@ int main(int argc, char** argv)
                 " %.3f s; analyse --all is %.1fx that\n", design, all / design);
     std::printf("  processor time: analyse --all %.3f s, the floor with opening %.3f s (%.1fx), the design's floor %.3f s"
                 " (%.1fx)\n", cpuAll, cpuFloor, cpuAll / cpuFloor, cpuDesign, cpuAll / cpuDesign);
+    const double updateCommand = commandSeconds(dir, pristine, {QStringLiteral("sql"), QStringLiteral("update kqk set bz='正常', js=1")});
+    const double analyseCommand = commandSeconds(dir, pristine, {QStringLiteral("analyse"), QStringLiteral("--all")});
+    std::printf("  as commands, whole processes: analyse --all %.3f s, sql \"update kqk set bz='正常', js=1\" %.3f s: %.1fx\n",
+                analyseCommand, updateCommand, analyseCommand / updateCommand);
     std::printf("  the window's 分析全部人员: %.3f s (%.2fx the command line, target within 1.5x)\n", window, window / all);
     std::printf("  a stop click half way: idle after %.1f ms\n", 1000 * stopLatency(toStop, all / 2));
 

@@ -505,3 +505,14 @@ void DataSet::emitReset()
     if (m_disabled) m_dirtyWhileDisabled = true;
     else emit reset();
 }
+
+int DataSet::findText(int col, const QString& text) const
+{
+    if (col < 0 || col >= fieldCount()) return -1;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const bool edited = int(i) == m_current && hasPendingChanges() && m_pending.count(col);
+        const Value& v = edited ? m_pending.at(col) : m_rows[i].values[size_t(col)];
+        if (!v.isNull() && v.textEquals(text)) return int(i);
+    }
+    return -1;
+}

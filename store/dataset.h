@@ -57,6 +57,8 @@ public:
     qint64 integer(const QString& name) const { return value(name).toInt(); }
     Value valueAt(int row, int col) const;
     qint64 rowIdAt(int row) const { return m_rows[row].rowid; }
+    // The first row whose column COL is not null and reads as TEXT; -1 when none.
+    int findText(int col, const QString& text) const;
 
     void edit();
     void append();
