@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/appwindows.h"
 #include "bench/punchgen.h"
+#include "cli/panelscope.h"
 #include "cli/stdoutpanel.h"
 #include "store/datetexts.h"
 #include <QAction>

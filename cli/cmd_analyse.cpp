@@ -1,5 +1,6 @@
 #include "analysis/analysisengine.h"
 #include "cli/command.h"
+#include "cli/panelscope.h"
 #include "cli/stdoutpanel.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "session/session.h"
 #include "cli/command.h"
+#include "cli/panelscope.h"
 #include "cli/stdoutpanel.h"
 #include "import/sheetchoiceneeded.h"
 #include "import/spreadsheetimport.h"

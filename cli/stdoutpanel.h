@@ -1,6 +1,5 @@
 #pragma once
 #include "session/progresspanel.h"
-#include "session/session.h"
 #include <QTextStream>
 
 // The progress panel of the command line: each line to stdout as it comes.
@@ -30,14 +29,4 @@ private:
     }
     QTextStream& m_out;
     int m_unflushed = 0;
-};
-
-// Puts a panel on a session for one command, and takes it off again.
-class PanelScope {
-public:
-    PanelScope(Session& s, ProgressPanel& p) : m_session(s) { s.setProgressPanel(&p); }
-    ~PanelScope() { m_session.setProgressPanel(nullptr); }
-
-private:
-    Session& m_session;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "store/statement.h"
+#include "store/transaction.h"
 #include "store/value.h"
 #include <QByteArray>
 #include <QHash>
@@ -11,54 +13,6 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
-
-// Named parameters: {":dd", value}. Values are always bound, never spliced.
-using Params = QList<QPair<QString, Value>>;
-
-struct ResultColumn {
-    QString name;
-    QString declType; // "DATETIME" marks a date-time column
-};
-
-struct QueryResult {
-    std::vector<ResultColumn> columns;
-    std::vector<std::vector<Value>> rows;
-};
-
-class Database;
-
-// One prepared statement; steps row by row.
-class Statement {
-public:
-    Statement(Database& db, const QString& sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(const Params& params);
-    void bind(int index, const Value& v); // 1-based
-    bool step(); // true while a row is available
-    void reset();
-    // Ready to run again, the bindings kept: for loops that bind every parameter.
-    void restart();
-    int columnCount() const;
-    ResultColumn column(int i) const;
-    Value value(int i) const;
-    // The same, for a column read row after row: a text equal to the last
-    // one read through memo shares its string instead of making another.
-    struct TextMemo {
-        QByteArray bytes;
-        Value value;
-    };
-    Value value(int i, TextMemo& memo) const;
-
-private:
-    Database& m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    QString m_sql;
-    QHash<QString, int> m_indexes;
-};
 
 // The one connection of a process to the keyed attendance database.
 class Database {
@@ -117,18 +71,4 @@ private:
     int m_busyTimeoutMs = 0;
     bool m_readOnly = false;
     std::map<QString, std::unique_ptr<Statement>> m_cache;
-};
-
-// RAII transaction: rolls back unless committed.
-class Transaction {
-public:
-    explicit Transaction(Database& db) : m_db(db) { m_db.beginTransaction(); }
-    ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
-    void commit() { m_db.commit(); m_done = true; }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-private:
-    Database& m_db;
-    bool m_done = false;
 };
