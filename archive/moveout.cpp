@@ -45,18 +45,22 @@ QString report(const MoveOutResult& r)
         .arg(QDir::toNativeSeparators(r.backupFile));
 }
 
-MoveOutResult moveOut(Session& session)
+MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp)
 {
-    session.requireIdle();
-    Database& db = session.db();
     db.requireWritable();
     Transaction tx(db);
     const QString backup = Backup::writeToFolder(db);
-    session.closeLists();
+    if (backedUp) backedUp();
     MoveOutResult r = moveOutRecords(db);
     tx.commit();
     r.backupFile = backup;
     return r;
+}
+
+MoveOutResult moveOut(Session& session)
+{
+    session.requireIdle();
+    return moveOut(session.db(), [&session] { session.closeLists(); });
 }
 
 } // namespace Archive

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class Database;
 class Session;
@@ -36,5 +37,8 @@ QString report(const MoveOutResult& result);
 // backup, no move. The punch list and the employee list are closed, and stay
 // closed until the next import reopens them.
 MoveOutResult moveOut(Session& session);
+// The same on a database; backedUp runs once the backup is written, before
+// anything moves.
+MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp = {});
 
 } // namespace Archive

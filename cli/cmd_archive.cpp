@@ -1,4 +1,4 @@
-#include "session/session.h"
+#include "store/database.h"
 #include "cli/command.h"
 #include "archive/moveout.h"
 
@@ -12,7 +12,7 @@ public:
     int execute(CliContext& ctx, const QStringList& args) override
     {
         if (!args.isEmpty()) throw UsageError{QStringLiteral("archive takes no arguments")};
-        const MoveOutResult r = Archive::moveOut(ctx.session());
+        const MoveOutResult r = Archive::moveOut(ctx.database());
         ctx.out << "archived " << r.archived << " records, removed " << r.removed << " rows from kqk\n"
                 << "backup " << r.backupFile << '\n';
         return 0;

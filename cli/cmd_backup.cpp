@@ -1,4 +1,4 @@
-#include "session/session.h"
+#include "store/database.h"
 #include "cli/command.h"
 #include "store/backup.h"
 
@@ -12,7 +12,7 @@ public:
     int execute(CliContext& ctx, const QStringList& args) override
     {
         if (args.size() > 1) throw UsageError{QStringLiteral("backup takes at most one file")};
-        Database& db = ctx.session().db();
+        Database& db = ctx.database();
         QString written;
         if (args.isEmpty()) {
             written = Backup::writeToFolder(db);

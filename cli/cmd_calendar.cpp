@@ -1,4 +1,4 @@
-#include "session/session.h"
+#include "store/database.h"
 #include "cli/command.h"
 #include "reports/workcalendar.h"
 
@@ -16,9 +16,7 @@ public:
         if (!day.isValid()) throw UsageError{QStringLiteral("“%1” is no date YYYY-MM-DD").arg(args[0])};
         if (args[1] != QLatin1String("work") && args[1] != QLatin1String("rest"))
             throw UsageError{QStringLiteral("calendar takes work or rest, not “%1”").arg(args[1])};
-        Session& session = ctx.session();
-        session.requireIdle();
-        WorkCalendar::setDay(session.db(), day, args[1] == QLatin1String("work"));
+        WorkCalendar::setDay(ctx.database(), day, args[1] == QLatin1String("work"));
         ctx.out << day.toString(Qt::ISODate) << '\t' << args[1] << '\n';
         return 0;
     }

@@ -34,8 +34,7 @@ public:
         if (!keyOk || key < 0 || key > 9 || args[0].size() != 1) throw UsageError{QStringLiteral("KEY is 0 to 9")};
         if (!idOk) throw UsageError{QStringLiteral("ROWID is a whole number")};
 
-        const std::unique_ptr<Database> opened = Database::open(ctx.databasePath);
-        Database& db = *opened;
+        Database& db = ctx.database();
         const QueryResult r = db.query(QStringLiteral("select ygbh, nyr, bm, xm from kqk where id=:id"), {{":id", Value(id)}});
         if (r.rows.empty()) throw CommandRefused(QStringLiteral("没有 id 为 %1 的打卡记录").arg(id));
         const auto& row = r.rows[0];

@@ -1,6 +1,5 @@
-#include "session/session.h"
+#include "store/database.h"
 #include "cli/command.h"
-#include "cli/panelscope.h"
 #include "cli/stdoutpanel.h"
 #include "import/sheetchoiceneeded.h"
 #include "import/spreadsheetimport.h"
@@ -23,11 +22,9 @@ public:
         }
         if (files.size() != 1) throw UsageError{QStringLiteral("import takes one file")};
         const QString& file = files.front();
-        Session& session = ctx.session();
         StdoutPanel panel(ctx.out);
-        PanelScope scope(session, panel);
         try {
-            SpreadsheetImport::run(session, file, sheet);
+            SpreadsheetImport::run(ctx.database(), panel, file, sheet);
         } catch (const SheetChoiceNeeded& e) {
             QString hint = QStringLiteral("。请用 --sheet 工作表名 指定要导入的工作表");
             if (!e.sheets().empty()) hint += QStringLiteral("，例如 --sheet \"%1\"").arg(e.sheets().front().name);

@@ -63,14 +63,14 @@ public:
         if (args.size() >= 2 && args[1].contains(u':')) {
             for (int i = 1; i < args.size(); ++i)
                 if (!args[i].contains(u':')) throw UsageError{QStringLiteral("“%1” is no YGBH:DATE").arg(args[i])};
-            return enterMany(ctx, *Database::open(ctx.databasePath), args);
+            return enterMany(ctx, ctx.database(), args);
         }
         if (args.size() != 3) throw UsageError{QStringLiteral("makeup takes YGBH, DATE and SLOTTIME")};
         const DateTime day = readDay(args[1]);
-        const std::unique_ptr<Database> db = Database::open(ctx.databasePath);
-        const QString xm = employeeEntry(*db, args[0]).second;
-        const MakeupPunch punch{Makeup::departmentOf(*db, args[0]), xm, args[0], DateTexts::formatDate(day), args[2]};
-        printRowsFrom(ctx.out, *db, Makeup::enter(*db, punch));
+        Database& db = ctx.database();
+        const QString xm = employeeEntry(db, args[0]).second;
+        const MakeupPunch punch{Makeup::departmentOf(db, args[0]), xm, args[0], DateTexts::formatDate(day), args[2]};
+        printRowsFrom(ctx.out, db, Makeup::enter(db, punch));
         return 0;
     }
 };

@@ -1,4 +1,4 @@
-#include "session/session.h"
+#include "store/database.h"
 #include "cli/command.h"
 #include "archive/archivequery.h"
 #include "store/datetexts.h"
@@ -28,7 +28,7 @@ public:
         if (args.size() > 2) c.namePattern = args[2];
         if (args.size() > 3) c.numberPattern = args[3];
         ArchiveQuery q;
-        q.run(ctx.session().db(), c);
+        q.run(ctx.database(), c);
         TsvWriter(ctx.out).writeTable(q.dataSet());
         return 0;
     }

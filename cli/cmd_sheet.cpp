@@ -1,4 +1,4 @@
-#include "session/session.h"
+#include "store/database.h"
 #include "cli/command.h"
 #include "reports/monthsheet.h"
 #include "reports/monthsheetreport.h"
@@ -30,7 +30,7 @@ public:
             else if (args[i] == QLatin1String("--xlsx")) xlsx = args[i + 1];
             else throw UsageError{QStringLiteral("unknown option ") + args[i]};
         }
-        const MonthSheet sheet = MonthSheet::compute(ctx.session().db(), m.captured(1).toInt(), month, dept);
+        const MonthSheet sheet = MonthSheet::compute(ctx.database(), m.captured(1).toInt(), month, dept);
         if (pdf.isEmpty() && xlsx.isEmpty()) {
             ctx.out << sheet.toTsv();
             return 0;

@@ -1,5 +1,14 @@
 #include "cli/command.h"
 #include "session/session.h"
+#include "store/database.h"
+
+// One connection a process: a command asks for the database or the session, not both.
+Database& CliContext::database()
+{
+    if (sessionPtr) return sessionPtr->db();
+    if (!databasePtr) databasePtr = Database::open(databasePath);
+    return *databasePtr;
+}
 
 Session& CliContext::session()
 {

@@ -6,16 +6,20 @@
 #include <memory>
 #include <vector>
 
+class Database;
 class Session;
 
 // What a command gets: its arguments, the database path, the output streams
-// and, opened on demand, the same Session the windows use.
+// and, opened on demand, the database, or the same Session the windows use
+// for the commands that run as a window does (the analysis, the statistics).
 struct CliContext {
     QString databasePath;
     QTextStream& out;
     QTextStream& err;
+    Database& database();
     Session& session();
     std::unique_ptr<Session> sessionPtr;
+    std::unique_ptr<Database> databasePtr;
     ~CliContext();
 };
 

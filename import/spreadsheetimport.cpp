@@ -1,5 +1,6 @@
 #include "import/spreadsheetimport.h"
 #include "session/session.h"
+#include "session/progresspanel.h"
 #include "import/punchdating.h"
 #include "import/punchrows.h"
 #include "import/sheetreader.h"
@@ -56,18 +57,13 @@ void removeDuplicates(Database& db)
 
 } // namespace
 
-Outcome run(Session& session, const QString& path, const QString& sheetName)
+Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName)
 {
-    session.requireIdle();
-    ProgressPanel& panel = session.progress();
-    const bool listsWereOpen = session.employeeList().isOpen() || session.punchList().isOpen();
-    session.closeLists();
     panel.showPanel();
     panel.addLine(QStringLiteral("......"));
     panel.addLine(QStringLiteral("正在从电子表格导入数据......"));
     Outcome outcome;
     try {
-        Database& db = session.db();
         DateTexts::shortDateFormat(); // settled before another thread reads date texts
         // Reading a workbook takes its time (FreeXL converts every date cell on
         // opening); the table is prepared meanwhile. Dating the rows already in
@@ -98,6 +94,22 @@ Outcome run(Session& session, const QString& path, const QString& sheetName)
         tx.commit();
     } catch (...) {
         panel.hidePanel();
+        throw;
+    }
+    panel.addLine(QStringLiteral("数据整理完成！"));
+    panel.hidePanel();
+    return outcome;
+}
+
+Outcome run(Session& session, const QString& path, const QString& sheetName)
+{
+    session.requireIdle();
+    const bool listsWereOpen = session.employeeList().isOpen() || session.punchList().isOpen();
+    session.closeLists();
+    Outcome outcome;
+    try {
+        outcome = run(session.db(), session.progress(), path, sheetName);
+    } catch (...) {
         if (listsWereOpen) {
             try {
                 session.openLists();
@@ -107,8 +119,6 @@ Outcome run(Session& session, const QString& path, const QString& sheetName)
         throw;
     }
     session.openLists();
-    panel.addLine(QStringLiteral("数据整理完成！"));
-    panel.hidePanel();
     return outcome;
 }
 

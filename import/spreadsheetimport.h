@@ -1,12 +1,13 @@
 #pragma once
 #include <QString>
 
+class Database;
+class ProgressPanel;
 class Session;
 
 // "导入数据" once the file is chosen: reads the export's sheet into kqk, dates
 // the rows without a marker, removes duplicate punch records and rows without
-// an employee number, and reopens the lists on the first employee. Writes its
-// lines to the session's progress panel.
+// an employee number. Writes its lines to a progress panel.
 //
 // Everything that touches kqk runs in one transaction: a failure leaves kqk as
 // it was (and the lists as they were) and throws a TvError naming the fault.
@@ -20,6 +21,9 @@ struct Outcome {
 // The sheet is the one named like the file, else the workbook's only sheet;
 // a sheetName given is the one the user chose. Throws SheetChoiceNeeded when
 // the workbook leaves the choice to the user.
+Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName = QString());
+// The same from a window: refused during an analysis; the session's lists are
+// closed meanwhile and reopened afterwards (after a failure, if they were open).
 Outcome run(Session& session, const QString& path, const QString& sheetName = QString());
 
 } // namespace SpreadsheetImport
