@@ -4,6 +4,9 @@ set(TV_PDF_TOOLS reports/pdftools.h reports/pdftools.cpp)
 
 tv_gtest(test_statistics SOURCES reports/test_statistics.cpp ${TV_REPORT_FIXTURE} LIBS tv_reports)
 tv_gtest(test_reportpdf SOURCES reports/test_reportpdf.cpp ${TV_REPORT_FIXTURE} ${TV_PDF_TOOLS} LIBS tv_reportrender)
+# The PDFs' text under the users' locale too.
+add_test(NAME test_reportpdf_zh_CN COMMAND test_reportpdf)
+set_tests_properties(test_reportpdf_zh_CN PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")
 tv_gtest(test_xlsxexport SOURCES reports/test_xlsxexport.cpp reports/xlsxreader.h reports/xlsxreader.cpp ${TV_REPORT_FIXTURE}
          LIBS tv_reports PkgConfig::MINIZIP)
 tv_qtest(test_statswindow SOURCES reports/test_statswindow.cpp ${TV_REPORT_FIXTURE} ${TV_PDF_TOOLS})

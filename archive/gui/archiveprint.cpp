@@ -1,6 +1,7 @@
 #include "archive/gui/archiveprint.h"
 #include "store/dataset.h"
 #include "store/errors.h"
+#include "reports/reportfonts.h"
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -43,19 +44,12 @@ private:
     double m_k;
 };
 
-QFont font(const QString& family, double points)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    return f;
-}
-
 void paintTitleBand(QPainter& p, Pen& pen)
 {
-    p.setFont(font(QStringLiteral("黑体"), 16));
+    p.setFont(ReportFonts::font(ReportLayouts::FontRole::Title));
     pen.text(pen.box(0, 3.4, TableWidth, 7.9), Qt::AlignCenter, QStringLiteral("考勤查询"));
     pen.rule(0.8, 12.7, TableWidth);
-    p.setFont(font(QStringLiteral("Arial"), 14));
+    p.setFont(ReportFonts::font(ReportLayouts::FontRole::Heading));
     for (const Column& c : Columns)
         pen.text(pen.box(c.left + 1.0, 14.8, c.width, 6.1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                  QString::fromUtf8(c.heading));
@@ -64,7 +58,7 @@ void paintTitleBand(QPainter& p, Pen& pen)
 
 void paintDetailBand(QPainter& p, Pen& pen, const DataSet& ds, int row)
 {
-    p.setFont(font(QStringLiteral("Arial"), 10));
+    p.setFont(ReportFonts::font(ReportLayouts::FontRole::Data));
     for (const Column& c : Columns) {
         QString t;
         if (row >= 0) {

@@ -124,15 +124,15 @@ private slots:
         QVERIFY(runCli(m_dir.path(), {"sql", "INSERT INTO kqkend (bm, xm, ygbh, dksj, bz, js, nyr, shi) "
                                              "SELECT bm, xm, ygbh, dksj, bz, js, nyr, shi FROM kqk"}));
         m_session = std::make_unique<Session>(m_dir.filePath(QStringLiteral("kq.mdb")));
-        m_fkq = std::make_unique<MainWindow>(*m_session);
-        createSecondaryWindows(m_fkq->windows(), *m_session);
-        m_fkq->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_fkq.get()));
+        m_main = std::make_unique<MainWindow>(*m_session);
+        createSecondaryWindows(m_main->windows(), *m_session);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     }
 
     void cleanupTestCase()
     {
-        m_fkq.reset();
+        m_main.reset();
         m_session.reset();
     }
 
@@ -148,7 +148,7 @@ private slots:
 
     void mainWindow()
     {
-        MainWindow& w = *m_fkq;
+        MainWindow& w = *m_main;
         QCOMPARE(w.size(), QSize(924, 608)); // widened for the tenth toolbar button
         QVERIFY(m_session->punchList().recordCount() > 0);
         expectGridFits(&w, w.punchGrid());
@@ -168,7 +168,7 @@ private slots:
 
     void punchGridColoursEveryStatus()
     {
-        GridView* grid = m_fkq->punchGrid();
+        GridView* grid = m_main->punchGrid();
         DataSet& punches = m_session->punchList();
         int coloured = 0;
         for (int e = 0; e < m_session->employeeList().recordCount(); ++e) {
@@ -194,7 +194,7 @@ private slots:
 
     void settingsWindow()
     {
-        auto* w = qobject_cast<ShiftSettingsWindow*>(m_fkq->windows().shiftSettings);
+        auto* w = qobject_cast<ShiftSettingsWindow*>(m_main->windows().shiftSettings);
         showWindow(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         for (GridView* g : w->findChildren<GridView*>()) expectGridFits(w, g);
@@ -207,7 +207,7 @@ private slots:
 
     void makeupWindowOpensOnTheChosenDayInTimeOrder()
     {
-        MainWindow& fkq = *m_fkq;
+        MainWindow& mainWindow = *m_main;
         DataSet& punches = m_session->punchList();
         // With no day chosen: the employee's latest punch.
         m_session->setHighlightDay(QString());
@@ -219,8 +219,8 @@ private slots:
         punches.moveTo(punches.recordCount() / 2);
         PunchGrid::cellClick(*m_session);
         const DateTime chosen = punches.dateTime(QStringLiteral("dksj")).datePart();
-        auto* w = qobject_cast<MakeUpWindow*>(fkq.windows().makeUp);
-        fkq.showMakeUp();
+        auto* w = qobject_cast<MakeUpWindow*>(mainWindow.windows().makeUp);
+        mainWindow.showMakeUp();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->calendar()->selectedDate(), QDate(chosen.year(), chosen.month(), chosen.day()));
 
@@ -250,8 +250,8 @@ private slots:
 
     void statisticsWindow()
     {
-        auto* w = qobject_cast<StatisticsWindow*>(m_fkq->windows().statistics);
-        m_fkq->showStatistics();
+        auto* w = qobject_cast<StatisticsWindow*>(m_main->windows().statistics);
+        m_main->showStatistics();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->size(), QSize(581, 480));
         QVERIFY(w->anomalyTotals().recordCount() > 0);
@@ -266,8 +266,8 @@ private slots:
 
     void archiveQueryWindow()
     {
-        auto* w = qobject_cast<ArchiveQueryWindow*>(m_fkq->windows().archiveQuery);
-        m_fkq->showArchiveQuery();
+        auto* w = qobject_cast<ArchiveQueryWindow*>(m_main->windows().archiveQuery);
+        m_main->showArchiveQuery();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->height(), 341);
         QVERIFY(w->width() >= 503);
@@ -301,7 +301,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<MainWindow> m_fkq;
+    std::unique_ptr<MainWindow> m_main;
 };
 
 int main(int argc, char** argv)

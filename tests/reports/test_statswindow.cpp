@@ -28,8 +28,8 @@ private slots:
         m_session = std::make_unique<Session>(m_path);
         m_main = std::make_unique<MainWindow>(*m_session);
         createSecondaryWindows(m_main->windows(), *m_session);
-        m_ftj = qobject_cast<StatisticsWindow*>(m_main->windows().statistics);
-        QVERIFY(m_ftj);
+        m_window = qobject_cast<StatisticsWindow*>(m_main->windows().statistics);
+        QVERIFY(m_window);
     }
 
     void cleanup()
@@ -40,12 +40,12 @@ private slots:
 
     void showsBothGridsAsLaidOutAndReadOnly()
     {
-        QCOMPARE(m_ftj->windowTitle(), QStringLiteral("统计"));
-        QVERIFY(!(m_ftj->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!m_ftj->anomalyTotals().isOpen()); // nothing is counted before the first showing
-        showWindow(m_ftj);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ftj));
-        QCOMPARE(m_ftj->size(), QSize(581, 480));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("统计"));
+        QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!m_window->anomalyTotals().isOpen()); // nothing is counted before the first showing
+        showWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QCOMPARE(m_window->size(), QSize(581, 480));
 
         struct Col {
             GridView* grid;
@@ -53,11 +53,11 @@ private slots:
             const char* title;
             int width;
         };
-        const Col cols[] = {{m_ftj->anomalyGrid(), 0, "部门", 56}, {m_ftj->anomalyGrid(), 1, "姓名", 56},
-                            {m_ftj->anomalyGrid(), 2, "员工编号", 56}, {m_ftj->anomalyGrid(), 3, "备注", 67},
-                            {m_ftj->anomalyGrid(), 4, "累计", 56},   {m_ftj->attendanceGrid(), 0, "部门", 50},
-                            {m_ftj->attendanceGrid(), 1, "姓名", 50},   {m_ftj->attendanceGrid(), 2, "员工编号", 50},
-                            {m_ftj->attendanceGrid(), 3, "出勤天数", 52}};
+        const Col cols[] = {{m_window->anomalyGrid(), 0, "部门", 56}, {m_window->anomalyGrid(), 1, "姓名", 56},
+                            {m_window->anomalyGrid(), 2, "员工编号", 56}, {m_window->anomalyGrid(), 3, "备注", 67},
+                            {m_window->anomalyGrid(), 4, "累计", 56},   {m_window->attendanceGrid(), 0, "部门", 50},
+                            {m_window->attendanceGrid(), 1, "姓名", 50},   {m_window->attendanceGrid(), 2, "员工编号", 50},
+                            {m_window->attendanceGrid(), 3, "出勤天数", 52}};
         for (const Col& c : cols) {
             QCOMPARE(c.grid->model()->headerData(c.col, Qt::Horizontal).toString(), QString::fromUtf8(c.title));
             QCOMPARE(c.grid->columnWidth(c.col), c.width);
@@ -65,56 +65,56 @@ private slots:
                      Qt::AlignCenter);
             QVERIFY(!(c.grid->model()->flags(c.grid->model()->index(0, c.col)) & Qt::ItemIsEditable));
         }
-        QCOMPARE(m_ftj->anomalyGrid()->model()->columnCount(), 5);
-        QCOMPARE(m_ftj->attendanceGrid()->model()->columnCount(), 4);
-        QCOMPARE(m_ftj->attendanceGrid()->width(), 242);
-        QCOMPARE(m_ftj->attendanceGrid()->geometry().right(), m_ftj->width() - 1);
-        QCOMPARE(m_ftj->printButton()->text(), QStringLiteral("打印"));
+        QCOMPARE(m_window->anomalyGrid()->model()->columnCount(), 5);
+        QCOMPARE(m_window->attendanceGrid()->model()->columnCount(), 4);
+        QCOMPARE(m_window->attendanceGrid()->width(), 242);
+        QCOMPARE(m_window->attendanceGrid()->geometry().right(), m_window->width() - 1);
+        QCOMPARE(m_window->printButton()->text(), QStringLiteral("打印"));
         // In a bar of its own under the grids, at its designed distance from the left edge.
-        QCOMPARE(m_ftj->printButton()->mapTo(m_ftj, QPoint(0, 0)).x(), 104);
-        QVERIFY(m_ftj->printButton()->width() >= 75 && m_ftj->printButton()->height() >= 25);
-        QVERIFY(m_ftj->printButton()->mapTo(m_ftj, QPoint(0, 0)).y() > m_ftj->anomalyGrid()->geometry().bottom());
+        QCOMPARE(m_window->printButton()->mapTo(m_window, QPoint(0, 0)).x(), 104);
+        QVERIFY(m_window->printButton()->width() >= 75 && m_window->printButton()->height() >= 25);
+        QVERIFY(m_window->printButton()->mapTo(m_window, QPoint(0, 0)).y() > m_window->anomalyGrid()->geometry().bottom());
 
         // One anomaly row (the null status is no anomaly), two attendance rows.
-        QCOMPARE(m_ftj->anomalyGrid()->model()->rowCount(), 1);
-        QCOMPARE(m_ftj->anomalyGrid()->model()->index(0, 4).data().toString(), QStringLiteral("7"));
-        QCOMPARE(m_ftj->attendanceGrid()->model()->rowCount(), 2);
+        QCOMPARE(m_window->anomalyGrid()->model()->rowCount(), 1);
+        QCOMPARE(m_window->anomalyGrid()->model()->index(0, 4).data().toString(), QStringLiteral("7"));
+        QCOMPARE(m_window->attendanceGrid()->model()->rowCount(), 2);
 
         // Titles do not sort.
-        emit m_ftj->attendanceGrid()->horizontalHeader()->sectionClicked(1);
-        QCOMPARE(m_ftj->attendanceDays().sortSpec(), QString());
+        emit m_window->attendanceGrid()->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(m_window->attendanceDays().sortSpec(), QString());
         QCOMPARE(m_session->sortToggle(), 1);
-        WindowFixture::keepScreenshot(m_ftj, QStringLiteral("statistics-window"));
+        WindowFixture::keepScreenshot(m_window, QStringLiteral("statistics-window"));
     }
 
     void keepsTheOldCountsUntilReopened()
     {
-        showWindow(m_ftj);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ftj));
+        showWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_session->execCommand(QStringLiteral("update kqk set bz='迟到', js=9 where ygbh='214'"));
-        showWindow(m_ftj); // already shown: only comes to the front
-        QCOMPARE(m_ftj->anomalyGrid()->model()->rowCount(), 1);
-        m_ftj->close();
-        QVERIFY(!m_ftj->anomalyTotals().isOpen());
-        QVERIFY(!m_ftj->attendanceDays().isOpen());
-        showWindow(m_ftj);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ftj));
-        QCOMPARE(m_ftj->anomalyGrid()->model()->rowCount(), 2);
-        QCOMPARE(m_ftj->anomalyTotals().value(QStringLiteral("bm")).toText(), QStringLiteral("导医组"));
-        QCOMPARE(m_ftj->anomalyTotals().value(QStringLiteral("Expr1004")).toInt(), 9);
+        showWindow(m_window); // already shown: only comes to the front
+        QCOMPARE(m_window->anomalyGrid()->model()->rowCount(), 1);
+        m_window->close();
+        QVERIFY(!m_window->anomalyTotals().isOpen());
+        QVERIFY(!m_window->attendanceDays().isOpen());
+        showWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QCOMPARE(m_window->anomalyGrid()->model()->rowCount(), 2);
+        QCOMPARE(m_window->anomalyTotals().value(QStringLiteral("bm")).toText(), QStringLiteral("导医组"));
+        QCOMPARE(m_window->anomalyTotals().value(QStringLiteral("Expr1004")).toInt(), 9);
     }
 
     void printingWithoutAPrinterSaysNothingWasPrinted()
     {
-        showWindow(m_ftj);
+        showWindow(m_window);
         const QStringList nothingPrinted(QStringLiteral("没有默认打印机，报表“考勤异常统计”、“出勤天数统计”未打印。"));
-        m_ftj->setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
-        m_ftj->printButton()->click();
+        m_window->setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+        m_window->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages(), nothingPrinted);
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
         Dialogs::clearRecorded();
-        m_ftj->setPrinterSource(defaultPrinter);
-        m_ftj->printButton()->click();
+        m_window->setPrinterSource(defaultPrinter);
+        m_window->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages(), nothingPrinted);
     }
 
@@ -122,16 +122,16 @@ private slots:
     // failing on the second job names what did and did not print.
     void printsBothReportsAsTwoJobsAndReportsAFailingPrinter()
     {
-        showWindow(m_ftj);
+        showWindow(m_window);
         QStringList outputs;
-        m_ftj->setPrinterSource([&] {
+        m_window->setPrinterSource([&] {
             auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
             p->setOutputFormat(QPrinter::PdfFormat);
             outputs << m_fixture->filePath(QStringLiteral("job%1.pdf").arg(outputs.size() + 1));
             p->setOutputFileName(outputs.last());
             return p;
         });
-        m_ftj->printButton()->click();
+        m_window->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
         QCOMPARE(outputs.size(), 2);
         QVERIFY(pdfText(outputs[0]).contains(QStringLiteral("考勤异常统计")));
@@ -139,14 +139,14 @@ private slots:
         QCOMPARE(pdfPages(outputs[0]), 1);
 
         int jobs = 0;
-        m_ftj->setPrinterSource([&] {
+        m_window->setPrinterSource([&] {
             auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
             p->setOutputFormat(QPrinter::PdfFormat);
             p->setOutputFileName(++jobs == 1 ? m_fixture->filePath(QStringLiteral("ok.pdf"))
                                              : m_fixture->filePath(QStringLiteral("no/such/dir/x.pdf")));
             return p;
         });
-        m_ftj->printButton()->click();
+        m_window->printButton()->click();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString msg = Dialogs::recordedMessages().first();
         QVERIFY2(msg.contains(QStringLiteral("报表“出勤天数统计”未打印")), qPrintable(msg));
@@ -155,11 +155,11 @@ private slots:
 
     void exportsBothReportsToAPdfAndBothTablesToAWorkbook()
     {
-        showWindow(m_ftj);
-        m_ftj->exportPdfButton()->click(); // cancelled: nothing written, nothing said
+        showWindow(m_window);
+        m_window->exportPdfButton()->click(); // cancelled: nothing written, nothing said
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
         Dialogs::queueFileName(m_fixture->filePath(QStringLiteral("统计")));
-        m_ftj->exportPdfButton()->click();
+        m_window->exportPdfButton()->click();
         const QString pdf = m_fixture->filePath(QStringLiteral("统计.pdf"));
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(pdfPages(pdf), 2);
@@ -168,7 +168,7 @@ private slots:
         keepPagesAsPng(pdf, QStringLiteral("statistics-window-export"));
 
         Dialogs::queueFileName(m_fixture->filePath(QStringLiteral("统计.xlsx")));
-        m_ftj->exportXlsxButton()->click();
+        m_window->exportXlsxButton()->click();
         QVERIFY(QFile::exists(m_fixture->filePath(QStringLiteral("统计.xlsx"))));
         QCOMPARE(Dialogs::recordedMessages().size(), 2);
         QVERIFY(Dialogs::recordedMessages().last().startsWith(QStringLiteral("已导出Excel")));
@@ -179,7 +179,7 @@ private:
     QString m_path;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MainWindow> m_main;
-    StatisticsWindow* m_ftj = nullptr;
+    StatisticsWindow* m_window = nullptr;
 };
 
 QTEST_MAIN(TestStatsWindow)

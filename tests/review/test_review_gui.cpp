@@ -108,49 +108,49 @@ private slots:
         createSecondaryWindows(w.windows(), session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* fbk = qobject_cast<MakeUpWindow*>(w.windows().makeUp);
-        QVERIFY(fbk);
-        QCOMPARE(fbk->windowTitle(), QStringLiteral("补卡"));
+        auto* makeUp = qobject_cast<MakeUpWindow*>(w.windows().makeUp);
+        QVERIFY(makeUp);
+        QCOMPARE(makeUp->windowTitle(), QStringLiteral("补卡"));
         const QString today = DateTexts::formatDate(
             DateTime::fromParts(QDate::currentDate().year(), QDate::currentDate().month(), QDate::currentDate().day()));
-        QCOMPARE(fbk->calendar()->selectedDate(), QDate::currentDate());
-        QCOMPARE(fbk->dateLabel()->text(), today);
+        QCOMPARE(makeUp->calendar()->selectedDate(), QDate::currentDate());
+        QCOMPARE(makeUp->dateLabel()->text(), today);
 
         // "&6" on a punch of 2 November moves the calendar, not the label.
         chooseEmployee(w, "213");
         GridView* grid = w.punchGrid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 3)).center());
         w.punchMenu()->actions()[8]->trigger();
-        QVERIFY(QTest::qWaitForWindowExposed(fbk));
-        QCOMPARE(fbk->calendar()->selectedDate(), QDate(2010, 11, 2));
-        QCOMPARE(fbk->dateLabel()->text(), today);
-        QCOMPARE(fbk->slotGrid()->model()->rowCount(), 2); // the slot data set was opened on show
+        QVERIFY(QTest::qWaitForWindowExposed(makeUp));
+        QCOMPARE(makeUp->calendar()->selectedDate(), QDate(2010, 11, 2));
+        QCOMPARE(makeUp->dateLabel()->text(), today);
+        QCOMPARE(makeUp->slotGrid()->model()->rowCount(), 2); // the slot data set was opened on show
 
         // Choosing an employee here chooses it in the main window too.
         const int row214 = employeeRow(session, "214");
-        fbk->employeeGrid()->setCurrentIndex(fbk->employeeGrid()->model()->index(row214, 1));
+        makeUp->employeeGrid()->setCurrentIndex(makeUp->employeeGrid()->model()->index(row214, 1));
         QCOMPARE(w.employeeGrid()->currentIndex().row(), row214);
         QCOMPARE(session.context().CurrentEmployeeNo, QStringLiteral("214"));
         QCOMPARE(w.punchGrid()->model()->rowCount(), 1);
-        fbk->slotGrid()->setCurrentIndex(fbk->slotGrid()->model()->index(1, 0));
-        QCOMPARE(fbk->slotTimeLabel()->text(), QStringLiteral("17:30"));
-        QCOMPARE(fbk->nameLabel()->text(), QStringLiteral("李四"));
-        QCOMPARE(fbk->numberLabel()->text(), QStringLiteral("214"));
+        makeUp->slotGrid()->setCurrentIndex(makeUp->slotGrid()->model()->index(1, 0));
+        QCOMPARE(makeUp->slotTimeLabel()->text(), QStringLiteral("17:30"));
+        QCOMPARE(makeUp->nameLabel()->text(), QStringLiteral("李四"));
+        QCOMPARE(makeUp->numberLabel()->text(), QStringLiteral("214"));
 
         // A user click on a day moves the label; the button enters the punch on it.
-        fbk->calendar()->setSelectedDate(QDate(2010, 11, 30));
-        emit fbk->calendar()->clicked(QDate(2010, 11, 30));
-        QCOMPARE(fbk->dateLabel()->text(), QStringLiteral("2010/11/30"));
-        QTest::mouseClick(fbk->makeUpButton(), Qt::LeftButton);
+        makeUp->calendar()->setSelectedDate(QDate(2010, 11, 30));
+        emit makeUp->calendar()->clicked(QDate(2010, 11, 30));
+        QCOMPARE(makeUp->dateLabel()->text(), QStringLiteral("2010/11/30"));
+        QTest::mouseClick(makeUp->makeUpButton(), Qt::LeftButton);
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
         QCOMPARE(w.punchGrid()->model()->rowCount(), 2);
         QCOMPARE(storedText("select bm||xm||ygbh||bz||js||nyr from kqk where dksj='2010-11-30 17:30:00'"),
                  QStringLiteral("导医组李四214补卡02010/11/30"));
-        WindowFixture::keepScreenshot(fbk, QStringLiteral("makeup-window"));
+        WindowFixture::keepScreenshot(makeUp, QStringLiteral("makeup-window"));
 
         // Without a slot row the button is refused with a message.
         session.slotSet().close();
-        QTest::mouseClick(fbk->makeUpButton(), Qt::LeftButton);
+        QTest::mouseClick(makeUp->makeUpButton(), Qt::LeftButton);
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QCOMPARE(w.punchGrid()->model()->rowCount(), 2);
     }

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-class TestCxWindow : public QObject {
+class TestArchiveQueryWindow : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -186,14 +186,14 @@ private slots:
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 0);
 
         main.showArchiveQuery();
-        auto* fcx = qobject_cast<ArchiveQueryWindow*>(main.windows().archiveQuery);
-        QVERIFY(fcx && fcx->isVisible());
-        fcx->startDateEdit()->setDate(QDate(2010, 11, 8));
-        fcx->endDateEdit()->setDate(QDate(2010, 11, 8));
-        fcx->namePatternEdit()->setText(QStringLiteral("赵六"));
-        fcx->numberPatternEdit()->setText(QStringLiteral("%"));
-        fcx->refresh();
-        QCOMPARE(fcx->resultGrid()->model()->rowCount(), 1);
+        auto* queryWindow = qobject_cast<ArchiveQueryWindow*>(main.windows().archiveQuery);
+        QVERIFY(queryWindow && queryWindow->isVisible());
+        queryWindow->startDateEdit()->setDate(QDate(2010, 11, 8));
+        queryWindow->endDateEdit()->setDate(QDate(2010, 11, 8));
+        queryWindow->namePatternEdit()->setText(QStringLiteral("赵六"));
+        queryWindow->numberPatternEdit()->setText(QStringLiteral("%"));
+        queryWindow->refresh();
+        QCOMPARE(queryWindow->resultGrid()->model()->rowCount(), 1);
     }
 
 private:
@@ -201,5 +201,5 @@ private:
     QString m_path;
 };
 
-QTEST_MAIN(TestCxWindow)
-#include "test_cx_window.moc"
+QTEST_MAIN(TestArchiveQueryWindow)
+#include "test_archivequerywindow.moc"
