@@ -45,8 +45,10 @@ template <class Change> void Corrections::changeRows(const CorrectionTarget& t, 
         if (scope == Scope::Day && m.nyr != t.day) continue;
         change(m);
         if (!m.changed) continue;
-        m_db.exec(QStringLiteral("update kqk set bz=:bz, js=:js, shi=:shi where id=:id"),
-                  {{":bz", m.bz}, {":js", m.js}, {":shi", m.shi}, {":id", Value(m.id)}});
+        // Prepared once for the walk: "&9" may change a whole year of punches.
+        Statement& update = m_db.cached(QStringLiteral("update kqk set bz=:bz, js=:js, shi=:shi where id=:id"));
+        update.bind({{":bz", m.bz}, {":js", m.js}, {":shi", m.shi}, {":id", Value(m.id)}});
+        update.step();
     }
     m_db.exec(QStringLiteral("delete from kqk where shi='del'"));
     tx.commit();

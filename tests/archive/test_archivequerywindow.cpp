@@ -21,8 +21,7 @@ private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         db->exec(QStringLiteral(
             "insert into kqkend (id,bm,xm,ygbh,dksj,bz,js,nyr) values "
             "(1,'行政部','张三','213','2010-11-01 07:52:11','正常',1,'2010/11/1'),"
@@ -33,7 +32,7 @@ private slots:
 
     void showsTheBarResetsTheDatesAndSortsTheResult()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         ArchiveQueryWindow w(session);
         QCOMPARE(w.windowTitle(), QStringLiteral("考勤查询"));
         w.startDateEdit()->setDate(QDate(2001, 1, 1));
@@ -102,7 +101,7 @@ private slots:
     void printsWithoutADefaultPrinterAreRefused()
     {
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
-        Session session(m_path);
+        Session session(m_fixture->path());
         ArchiveQueryWindow w(session);
         w.print();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
@@ -111,13 +110,13 @@ private slots:
 
     void thePrintedResultHasTitleHeadingsAndEveryRowInOrder()
     {
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         for (int i = 0; i < 50; ++i)
             db->exec(QStringLiteral("insert into kqkend (id,bm,xm,ygbh,dksj,bz,js) values (:id,'财务部',:xm,'300',:t,'正常',1)"),
                      {{":id", 100 + i}, {":xm", QStringLiteral("员工%1").arg(i, 2, 10, QLatin1Char('0'))},
                       {":t", DateTime::fromParts(2010, 11, 5, 8).addMinutes(i)}});
         db.reset();
-        Session session(m_path);
+        Session session(m_fixture->path());
         ArchiveQueryWindow w(session);
         w.show();
         w.startDateEdit()->setDate(QDate(2010, 11, 1));
@@ -152,12 +151,12 @@ private slots:
     void theMainWindowsMoveOutEmptiesTheListsAndTheQueryFindsTheRecords()
     {
         {
-            auto db = Database::open(m_path);
+            auto db = m_fixture->open();
             db->exec(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,nyr) values "
                                     "('后勤部','赵六','300','2010-11-08 08:00:00','2010/11/8'),"
                                     "('后勤部','赵六','300','2010-11-08 08:00:00','2010/11/8')"));
         }
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
@@ -198,7 +197,6 @@ private slots:
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
 };
 
 QTEST_MAIN(TestArchiveQueryWindow)

@@ -18,8 +18,7 @@ private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         db->exec(QStringLiteral(
             "insert into kqk (bm,xm,ygbh,dksj,nyr) values "
             "('行政部','张三','213','2010-11-01 07:52:11','2010/11/1'),('行政部','张三','213','2010-11-01 17:41:00','2010/11/1'),"
@@ -28,7 +27,7 @@ private slots:
 
     void showsToolbarListsAndSortsOnTheSharedToggle()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
@@ -89,7 +88,7 @@ private slots:
     void analysisButtonRunsAndStops()
     {
         {
-            auto db = Database::open(m_path);
+            auto db = m_fixture->open();
             db->exec(QStringLiteral("insert into dksjszk (bcm,dkc,dksj,bz,cz,cz1) values ('A','1/2','8:00',0,0,0),"
                                     "('A','2/2','17:30',0,0,0)"));
             db->exec(QStringLiteral("update kqk set nyr='2010-11-01'"));
@@ -97,7 +96,7 @@ private slots:
                                     "('行政部','张三','213','2010-11-02 07:58:00','2010-11-02')"));
         }
         DateTexts::setLocale(QLocale::c());
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
@@ -133,13 +132,13 @@ private slots:
     void analyseAllFromTheEmployeeMenu()
     {
         {
-            auto db = Database::open(m_path);
+            auto db = m_fixture->open();
             db->exec(QStringLiteral("insert into dksjszk (bcm,dkc,dksj,bz,cz,cz1) values ('A','1/2','8:00',0,0,0),"
                                     "('A','2/2','17:30',0,0,0)"));
             db->exec(QStringLiteral("update kqk set nyr='2010-11-01'"));
         }
         DateTexts::setLocale(QLocale::c());
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
@@ -156,14 +155,14 @@ private slots:
         QVERIFY(w.employeeGrid()->isEnabled());
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已分析 2 人"));
         // Both employees are analysed: nothing is left at js 0.
-        QCOMPARE(Database::open(m_path)->scalar(QStringLiteral("select count(*) from kqk where js=0")).toInt(), 0);
+        QCOMPARE(m_fixture->open()->scalar(QStringLiteral("select count(*) from kqk where js=0")).toInt(), 0);
         DateTexts::setLocale(QLocale::system());
     }
 
     // The progress panel of a short import only flashes; the status bar keeps the word.
     void theStatusBarSaysHowTheImportEnded()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
@@ -177,7 +176,6 @@ private slots:
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
 };
 
 QTEST_MAIN(TestMainWindow)

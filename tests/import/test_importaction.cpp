@@ -16,15 +16,14 @@ private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         db->exec(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,nyr) values "
                                 "('行政部','甲','1','2010-10-01 08:00:00','x'),('行政部','乙','2','2010-10-01 08:00:00','x')"));
     }
 
     void importsTheChosenFileAndShowsItsEmployees()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -41,7 +40,7 @@ private slots:
 
     void cancelKeepsTheListsAndAFaultIsShown()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -72,7 +71,7 @@ private slots:
                            B::text(QStringLiteral("日期时间"))},
                           {B::text(QStringLiteral("办公室")), B::text(QStringLiteral("张三")), B::text(QStringLiteral("213")),
                            B::dateTime(DateTime::fromParts(2010, 11, 4, 8, 1))}}}});
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -120,7 +119,6 @@ private slots:
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
 };
 
 QTEST_MAIN(TestImportAction)

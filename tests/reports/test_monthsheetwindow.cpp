@@ -24,13 +24,12 @@ private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
         {
-            auto db = Database::open(m_path);
+            auto db = m_fixture->open();
             insertSheetMonth(*db);
             db->exec(QStringLiteral("insert into dksjszk (bcm,dkc,dksj) values ('白班','1/2','8:00'),('白班','2/2','17:30')"));
         }
-        m_session = std::make_unique<Session>(m_path);
+        m_session = std::make_unique<Session>(m_fixture->path());
         m_main = std::make_unique<MainWindow>(*m_session);
         createSecondaryWindows(m_main->windows(), *m_session);
         m_main->show();
@@ -164,7 +163,6 @@ private slots:
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MainWindow> m_main;
     MonthSheetWindow* m_w = nullptr;

@@ -18,14 +18,13 @@ private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         insertAnalysed(*db, {
                                 {"行政部", "张三", "213", "2010-11-01 08:10:00", "迟到", 7, "2010/11/1"},
                                 {"行政部", "张三", "213", "2010-11-01 17:30:00", "正常", 1, "2010/11/1"},
                                 {"导医组", "李四", "214", "2010-11-01 08:00:00", nullptr, 0, "2010/11/1"},
                             });
-        m_session = std::make_unique<Session>(m_path);
+        m_session = std::make_unique<Session>(m_fixture->path());
         m_main = std::make_unique<MainWindow>(*m_session);
         createSecondaryWindows(m_main->windows(), *m_session);
         m_window = qobject_cast<StatisticsWindow*>(m_main->windows().statistics);
@@ -176,7 +175,6 @@ private slots:
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MainWindow> m_main;
     StatisticsWindow* m_window = nullptr;

@@ -22,8 +22,7 @@ private slots:
     {
         DateTexts::setLocale(QLocale(QStringLiteral("zh_CN")));
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         db->exec(QStringLiteral(
             "insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr,shi) values "
             "('行政部','张三','213','2010-11-01 07:55:00','正常',1,'2010/11/1',null),"
@@ -39,7 +38,7 @@ private slots:
 
     void gridColoursClickAndMenu()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
@@ -103,7 +102,7 @@ private slots:
 
     void makeupWindow()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
@@ -157,7 +156,7 @@ private slots:
 
     void deleteEmployeeAsksFirst()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow w(session);
         createSecondaryWindows(w.windows(), session);
         w.show();
@@ -169,10 +168,10 @@ private slots:
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString question = Dialogs::recordedMessages().first();
         QVERIFY2(question.contains(QStringLiteral("张三")) && question.contains(QStringLiteral("213")) &&
-                     question.contains(QStringLiteral(" 5 ")) && question.contains(Backup::folderFor(m_path)),
+                     question.contains(QStringLiteral(" 5 ")) && question.contains(Backup::folderFor(m_fixture->path())),
                  qPrintable(question));
         QCOMPARE(storedText("select count(*) from kqk"), QStringLiteral("6"));
-        const QDir backups(Backup::folderFor(m_path));
+        const QDir backups(Backup::folderFor(m_fixture->path()));
         QVERIFY(backups.entryList({QStringLiteral("kq-*.mdb")}, QDir::Files).isEmpty());
         Dialogs::queueConfirm(true);
         remove->trigger();
@@ -197,10 +196,9 @@ private:
         w.employeeGrid()->setCurrentIndex(w.employeeGrid()->model()->index(row, 0));
         QCOMPARE(w.session().context().CurrentEmployeeNo, QLatin1String(ygbh));
     }
-    QString storedText(const char* sql) { return Database::open(m_path)->scalar(QLatin1String(sql)).toText(); }
+    QString storedText(const char* sql) { return m_fixture->open()->scalar(QLatin1String(sql)).toText(); }
 
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
 };
 
 QTEST_MAIN(TestReviewGui)

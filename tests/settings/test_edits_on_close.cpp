@@ -17,8 +17,7 @@ private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         db->exec(QStringLiteral("insert into dksjszk (id,x,bcm,dkc,dksj) values (1,'','白班','1/2','8:10'),"
                                 "(2,'','白班','2/2','17:30')"));
         db->exec(QStringLiteral("insert into bcmsz (id,k_g,bcm,kd,mrk_g,but_) values (1,1,'白班','9.5',1,'')"));
@@ -38,7 +37,7 @@ private slots:
     {
         QFETCH(bool, quit);
         QFETCH(int, grid);
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         ShiftSettingsWindow* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -59,14 +58,14 @@ private slots:
         else QVERIFY(w->close());
         QVERIFY(!w->isVisible());
         QVERIFY(Dialogs::recordedMessages().isEmpty());
-        QCOMPARE(Database::open(m_path)->scalar(stored).toText(), typed);
+        QCOMPARE(m_fixture->open()->scalar(stored).toText(), typed);
         // Shown again, the window shows what the file holds.
         QCOMPARE(view->model()->index(0, column).data().toString(), typed);
     }
 
     void aRefusedEditKeepsTheWindowAndTheProgramOpen()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         ShiftSettingsWindow* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -84,18 +83,18 @@ private slots:
         QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("\"25:00\"")));
         QVERIFY(!w->close());
         QCOMPARE(editor->text(), QStringLiteral("25:00")); // still there to mend
-        QCOMPARE(Database::open(m_path)->scalar(QStringLiteral("select dksj from dksjszk where id=1")).toText(),
+        QCOMPARE(m_fixture->open()->scalar(QStringLiteral("select dksj from dksjszk where id=1")).toText(),
                  QStringLiteral("8:10"));
 
         editor->setText(QStringLiteral("8:05"));
         QVERIFY(main.close());
-        QCOMPARE(Database::open(m_path)->scalar(QStringLiteral("select dksj from dksjszk where id=1")).toText(),
+        QCOMPARE(m_fixture->open()->scalar(QStringLiteral("select dksj from dksjszk where id=1")).toText(),
                  QStringLiteral("8:05"));
     }
 
     void aPendingThresholdIsStoredOnClose()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         ShiftSettingsWindow* w = openSettings(main);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -103,7 +102,7 @@ private slots:
         w->graceMinutesEdit()->selectAll();
         QTest::keyClicks(w->graceMinutesEdit(), QStringLiteral("7"));
         QVERIFY(w->close());
-        QCOMPARE(Database::open(m_path)->scalar(QStringLiteral("select val from qtszk where name='ys'")).toText(),
+        QCOMPARE(m_fixture->open()->scalar(QStringLiteral("select val from qtszk where name='ys'")).toText(),
                  QStringLiteral("7"));
     }
 
@@ -117,7 +116,6 @@ private:
     }
 
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
 };
 
 QTEST_MAIN(TestEditsOnClose)

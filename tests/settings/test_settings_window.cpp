@@ -21,8 +21,7 @@ private slots:
     void init()
     {
         m_fixture = std::make_unique<WindowFixture>();
-        m_path = m_fixture->path();
-        auto db = Database::open(m_path);
+        auto db = m_fixture->open();
         db->exec(QStringLiteral(
             "insert into dksjszk (id,x,bcm,dkc,dksj,bz,cz,cz1) values "
             "(1,'','白班','1/4','8:00',1,-1,4),(2,'','白班','2/4','12:00',2,-1,43),(3,'','白班','3/4','13:30',2,-1,45),"
@@ -37,7 +36,7 @@ private slots:
 
     void layoutTextsAndTheThresholdsAsStored()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
@@ -87,7 +86,7 @@ private slots:
 
     void titleSortsShareTheMainWindowsToggleAndHidingKeepsTheView()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
@@ -106,7 +105,7 @@ private slots:
 
         session.slotSet().moveTo(3);
         const QString currentId = session.slotSet().text(QStringLiteral("id"));
-        Database::open(m_path)->exec(QStringLiteral("insert into dksjszk (id,bcm,dkc,dksj) values (8,'C','1/1','6:00')"));
+        m_fixture->open()->exec(QStringLiteral("insert into dksjszk (id,bcm,dkc,dksj) values (8,'C','1/1','6:00')"));
         w->hide();
         w->show();
         QCOMPARE(session.slotSet().recordCount(), 7); // not re-read
@@ -117,7 +116,7 @@ private slots:
 
     void memoEditsTheCurrentSwitchRowAndPostsOnLeavingIt()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         ShiftSettingsWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -157,7 +156,7 @@ private slots:
 
     void thresholdBoxesStoreWholeMinutesAndRestoreRefusedText()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         ShiftSettingsWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -188,7 +187,7 @@ private slots:
 
     void slotGridRefusesABadTimeAndCommandsRun()
     {
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
@@ -242,13 +241,13 @@ private slots:
     void emptyingAsksAndBacksUpFirst()
     {
         {
-            auto db = Database::open(m_path);
+            auto db = m_fixture->open();
             db->exec(QStringLiteral("insert into kqkend (id,bm,xm,ygbh,dksj) values "
                                     "(1,'旧','王五','1','2009-01-01 08:00:00'),(2,'旧','王五','1','2009-01-01 17:00:00'),"
                                     "(3,'旧','王五','1','2009-01-02 08:00:00')"));
             db->exec(QStringLiteral("insert into kqkday (bm,xm,ygbh,dksj) select bm,xm,ygbh,dksj from kqk"));
         }
-        Session session(m_path);
+        Session session(m_fixture->path());
         MainWindow main(session);
         createSecondaryWindows(main.windows(), session);
         main.show();
@@ -290,7 +289,6 @@ private slots:
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
-    QString m_path;
 };
 
 QTEST_MAIN(TestSettingsWindow)
