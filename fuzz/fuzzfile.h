@@ -36,8 +36,9 @@ inline void readAsExport(const uint8_t* data, size_t size, const char* suffix)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     try {
-        const SheetData sheet = SheetReader::read(path);
-        PunchColumns::read(sheet, path);
+        PunchColumns::Collector collector(path);
+        SheetReader::read(path, SheetChoice::likeFile(path), collector);
+        collector.finish();
     } catch (const TvError&) {
     }
 }

@@ -7,6 +7,8 @@
 #include "store/value.h"
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
+#include <optional>
 #include <QStringList>
 
 namespace PunchColumns {
@@ -39,30 +41,10 @@ QString describe(const SheetCell& c)
 
 bool isBlank(const SheetCell& c) { return c.isEmpty() || (c.kind == SheetCell::Kind::Text && c.text.trimmed().isEmpty()); }
 
-// The title row: the first row, or, when a heading (often merged across the
-// columns) stands above it, the first of the next rows holding all four
-// columns. Sets firstData to the index of the first data row in sheet.rows.
-PunchLayout locateTitles(const SheetData& sheet, const QString& path, size_t& firstData)
-{
-    constexpr size_t HeadingRows = 10;
-    const PunchLayout first = PunchLayout::find(sheet.titles);
-    firstData = 0;
-    if (first.complete()) return first;
-    for (size_t i = 0; i < sheet.rows.size() && i < HeadingRows; ++i) {
-        const PunchLayout below = PunchLayout::find(sheet.rows[i].cells);
-        if (below.complete()) {
-            firstData = i + 1;
-            return below;
-        }
-    }
-    SheetReader::fail(path, QStringLiteral("工作表“%1”的第一行缺少列 %2")
-                                .arg(sheet.sheetName, first.missingColumns().join(QStringLiteral("、"))));
-}
-
 class RowReader {
 public:
-    RowReader(const SheetData& sheet, const QString& path, const PunchLayout& layout)
-        : m_sheet(sheet), m_path(path), m_layout(layout) {}
+    RowReader(const QString& sheetName, bool date1904, const QString& path, const PunchLayout& layout)
+        : m_sheetName(sheetName), m_date1904(date1904), m_path(path), m_layout(layout) {}
 
     // False for a row without a punch time.
     bool read(const SheetRow& row, ImportedPunch& p) const
@@ -73,6 +55,9 @@ public:
         if (isBlank(time)) return false;
         p = {cellText(cell(row, m_layout.column[PunchLayout::Dept])), cellText(cell(row, m_layout.column[PunchLayout::Name])),
              cellText(cell(row, m_layout.column[PunchLayout::Number])), {}};
+        refuseLong(row, PunchLayout::Dept, p.bm);
+        refuseLong(row, PunchLayout::Name, p.xm);
+        refuseLong(row, PunchLayout::Number, p.ygbh);
         p.dksj = m_layout.joinsDateAndTime() ? joined(row, time) : whole(row, time);
         return true;
     }
@@ -89,15 +74,26 @@ private:
         const SheetCell& c = cell(row, column);
         if (c.kind == SheetCell::Kind::Unresolved)
             throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行的“%4”是%5")
-                                      .arg(QDir::toNativeSeparators(m_path), m_sheet.sheetName)
+                                      .arg(QDir::toNativeSeparators(m_path), m_sheetName)
                                       .arg(row.number)
                                       .arg(title, c.text));
+    }
+
+    void refuseLong(const SheetRow& row, int column, const QString& text) const
+    {
+        if (text.size() <= MaxTextLength) return;
+        throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行的“%4”有 %5 个字符，该列最多 %6 个字符")
+                                  .arg(QDir::toNativeSeparators(m_path), m_sheetName)
+                                  .arg(row.number)
+                                  .arg(m_layout.title[column])
+                                  .arg(text.size())
+                                  .arg(MaxTextLength));
     }
 
     [[noreturn]] void refuseValue(const SheetRow& row, const QString& title, const QString& value, const QString& wanted) const
     {
         throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行的“%4”“%5”不是有效的%6")
-                                  .arg(QDir::toNativeSeparators(m_path), m_sheet.sheetName)
+                                  .arg(QDir::toNativeSeparators(m_path), m_sheetName)
                                   .arg(row.number)
                                   .arg(title, value, wanted));
     }
@@ -109,7 +105,7 @@ private:
         if (time.kind == SheetCell::Kind::DateTime) out = time.dateTime;
         else if (time.kind == SheetCell::Kind::Number) {
             ok = isSerialDate(time.number);
-            if (ok) out = serialToDateTime(time.number, m_sheet.date1904);
+            if (ok) out = serialToDateTime(time.number, m_date1904);
         } else ok = parsePunchTime(time.text, out);
         if (!ok) refuseValue(row, m_layout.title[PunchLayout::PunchTime], describe(time), QStringLiteral("日期时间"));
         return out;
@@ -121,17 +117,18 @@ private:
         const SheetCell& date = cell(row, m_layout.column[PunchLayout::PunchTime]);
         if (isBlank(date))
             throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行有“%4”而“%5”为空")
-                                      .arg(QDir::toNativeSeparators(m_path), m_sheet.sheetName)
+                                      .arg(QDir::toNativeSeparators(m_path), m_sheetName)
                                       .arg(row.number)
                                       .arg(m_layout.timeTitle, dateTitle));
         DateTime day;
-        if (!PunchTimes::dateOf(date, m_sheet.date1904, day)) refuseValue(row, dateTitle, describe(date), QStringLiteral("日期"));
+        if (!PunchTimes::dateOf(date, m_date1904, day)) refuseValue(row, dateTitle, describe(date), QStringLiteral("日期"));
         qint64 second = 0;
         if (!PunchTimes::timeOfDayOf(time, second)) refuseValue(row, m_layout.timeTitle, describe(time), QStringLiteral("时间"));
         return day.addSeconds(second);
     }
 
-    const SheetData& m_sheet;
+    const QString& m_sheetName;
+    bool m_date1904;
     const QString& m_path;
     const PunchLayout& m_layout;
 };
@@ -153,20 +150,90 @@ bool parsePunchTime(const QString& text, DateTime& out)
     return true;
 }
 
+struct Collector::State {
+    QString path, sheetName;
+    bool date1904 = false;
+    bool haveTitles = false;
+    PunchLayout first;           // as the first row titles the columns
+    std::optional<PunchLayout> layout;
+    std::optional<RowReader> reader;
+    int rowsAfterTitles = 0;
+    PunchRows out;
+    // Equal texts share one string: an export repeats each name and number
+    // on every punch.
+    QSet<QString> texts;
+
+    void share(QString& text)
+    {
+        const auto it = texts.constFind(text);
+        if (it != texts.cend()) text = *it;
+        else texts.insert(text);
+    }
+
+    void found(const PunchLayout& l)
+    {
+        layout = l;
+        reader.emplace(sheetName, date1904, path, *layout);
+        out.punchTimeTitle = layout->punchTimeTitle();
+    }
+
+    [[noreturn]] void noTitles() const
+    {
+        SheetReader::fail(path, QStringLiteral("工作表“%1”的第一行缺少列 %2")
+                                    .arg(sheetName, first.missingColumns().join(QStringLiteral("、"))));
+    }
+};
+
+Collector::Collector(const QString& path) : d(std::make_unique<State>()) { d->path = path; }
+Collector::~Collector() = default;
+
+void Collector::begin(const QString& sheetName, bool date1904)
+{
+    d->sheetName = sheetName;
+    d->date1904 = date1904;
+}
+
+void Collector::row(int number, std::vector<SheetCell>&& cells)
+{
+    // The title row: the first row, or, when a heading (often merged across
+    // the columns) stands above it, the first of the next rows holding all four.
+    constexpr int HeadingRows = 10;
+    if (!d->haveTitles) {
+        d->haveTitles = true;
+        d->first = PunchLayout::find(cells);
+        if (d->first.complete()) d->found(d->first);
+        return;
+    }
+    if (!d->layout) {
+        const PunchLayout below = PunchLayout::find(cells);
+        if (below.complete()) d->found(below);
+        else if (++d->rowsAfterTitles >= HeadingRows) d->noTitles();
+        return;
+    }
+    const SheetRow row{number, std::move(cells)};
+    ImportedPunch p;
+    if (!d->reader->read(row, p)) {
+        ++d->out.skippedWithoutTime;
+        return;
+    }
+    d->share(p.bm);
+    d->share(p.xm);
+    d->share(p.ygbh);
+    d->out.punches.push_back(std::move(p));
+}
+
+PunchRows Collector::finish()
+{
+    if (!d->layout) d->noTitles();
+    return std::move(d->out);
+}
+
 PunchRows read(const SheetData& sheet, const QString& path)
 {
-    size_t firstData = 0;
-    const PunchLayout layout = locateTitles(sheet, path, firstData);
-    const RowReader reader(sheet, path, layout);
-    PunchRows out;
-    out.punchTimeTitle = layout.punchTimeTitle();
-    out.punches.reserve(sheet.rows.size() - firstData);
-    for (size_t r = firstData; r < sheet.rows.size(); ++r) {
-        ImportedPunch p;
-        if (reader.read(sheet.rows[r], p)) out.punches.push_back(std::move(p));
-        else ++out.skippedWithoutTime;
-    }
-    return out;
+    Collector collector(path);
+    SheetData copy = sheet;
+    SheetReader::replay(std::move(copy), collector);
+    return collector.finish();
 }
 
 } // namespace PunchColumns

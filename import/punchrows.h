@@ -1,6 +1,7 @@
 #pragma once
 #include "import/sheetdata.h"
 #include <QString>
+#include <memory>
 #include <vector>
 
 // A data row of an export as kqk takes it: department, name, number, time.
@@ -16,6 +17,26 @@ struct PunchRows {
 };
 
 namespace PunchColumns {
+
+// The longest text bm, xm and ygbh hold (VARCHAR(50)).
+constexpr int MaxTextLength = 50;
+
+// Turns rows into punches as a reader hands them over: finds the title row
+// among the first rows, then converts each data row. Throws as read() does,
+// from row() as soon as a row is refused.
+class Collector : public RowSink {
+public:
+    explicit Collector(const QString& path);
+    ~Collector() override;
+    void begin(const QString& sheetName, bool date1904) override;
+    void row(int number, std::vector<SheetCell>&& cells) override;
+    // Once the reader is done; throws when no title row was found.
+    PunchRows finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // Finds the four columns by title (PunchLayout) and converts every data row,
 // joining the date and the time where they stand in two columns. Throws

@@ -42,6 +42,17 @@ struct SheetData {
     bool date1904 = false;
 };
 
+// Where a reader hands the rows of the sheet it reads, one at a time, so that
+// no reader holds more than a row of a sheet whatever its size.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Once, before the first row.
+    virtual void begin(const QString& sheetName, bool date1904) = 0;
+    // Each row holding anything, in sheet order; number is 1-based.
+    virtual void row(int number, std::vector<SheetCell>&& cells) = 0;
+};
+
 // Serial numbers from 1900-01-01 to 9999-12-31: what a number standing for a
 // date may be.
 inline bool isSerialDate(double serial) { return serial >= 1 && serial < 2958466; }

@@ -11,6 +11,9 @@
 // SheetChoiceNeeded when several sheets leave the user to choose.
 namespace SheetReader {
 
+// Hands the rows to sink as they are read.
+void read(const QString& path, const SheetChoice& choice, RowSink& sink);
+// The whole sheet collected: for small files and tests.
 SheetData read(const QString& path);
 SheetData read(const QString& path, const SheetChoice& choice);
 // The sheet name an import looks for: "a.b" for ".../a.b.xls".
@@ -22,8 +25,14 @@ QString expectedSheetName(const QString& path);
 SheetData readXls(const QString& path, const SheetChoice& choice);
 // The reading itself, in this process; what the reader process runs.
 SheetData readXlsHere(const QString& path, const SheetChoice& choice);
-SheetData readXlsx(const QString& path, const SheetChoice& choice);
-SheetData readCsv(const QString& path, const SheetChoice& choice);
+void readXlsx(const QString& path, const SheetChoice& choice, RowSink& sink);
+void readCsv(const QString& path, const SheetChoice& choice, RowSink& sink);
+
+// What a workbook may hold, as the spreadsheet programs define it; anything
+// beyond is damage, not data.
+constexpr int MaxColumns = 16384;   // XFD
+constexpr int MaxRows = 1048576;
+constexpr int MaxCellChars = 32767;
 
 // Which of a workbook's sheets to read: its index in names, or -1 when
 // there are several and none is named as chosen (the user has to choose).
@@ -33,6 +42,16 @@ int pickSheet(const QString& path, const QStringList& names, const SheetChoice& 
 // Rows as the readers collect them: the first non-empty row holds the titles,
 // wholly empty rows are dropped.
 void addRow(SheetData& sheet, int number, std::vector<SheetCell>&& cells);
+bool isEmptyRow(const std::vector<SheetCell>& cells);
+// Collects what a reader hands over into a SheetData.
+class SheetCollector : public RowSink {
+public:
+    void begin(const QString& sheetName, bool date1904) override;
+    void row(int number, std::vector<SheetCell>&& cells) override;
+    SheetData sheet;
+};
+// Hands a collected sheet to a sink, as a streaming reader would.
+void replay(SheetData&& sheet, RowSink& sink);
 // Throws CommandRefused: "无法导入“path”：detail".
 [[noreturn]] void fail(const QString& path, const QString& detail);
 

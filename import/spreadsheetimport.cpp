@@ -6,7 +6,6 @@
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
 #include <QHash>
-#include <future>
 
 namespace SpreadsheetImport {
 
@@ -64,21 +63,21 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
     panel.addLine(QStringLiteral("正在从电子表格导入数据......"));
     Outcome outcome;
     try {
-        DateTexts::shortDateFormat(); // settled before another thread reads date texts
-        // Reading a workbook takes its time (FreeXL converts every date cell on
-        // opening); the table is prepared meanwhile. Dating the rows already in
-        // kqk first and inserting the new ones with their nyr gives what dating
-        // all of them after the insert would give.
+        // The whole file is read and checked before the write lock is taken:
+        // a slow or hostile file keeps no other command waiting, and one
+        // refused holds nothing up. Dating the rows already in kqk first and
+        // inserting the new ones with their nyr gives what dating all of them
+        // after the insert would give.
         const SheetChoice choice = sheetName.isEmpty() ? SheetChoice::likeFile(path) : SheetChoice::byUser(sheetName);
-        auto reading = std::async(std::launch::async,
-                                  [path, choice] { return PunchColumns::read(SheetReader::read(path, choice), path); });
+        PunchColumns::Collector collector(path);
+        SheetReader::read(path, choice, collector);
+        const PunchRows rows = collector.finish();
         Transaction tx(db);
         // The transient table of earlier versions is never needed; one left
         // behind must not stay in the way.
         db.exec(QStringLiteral("DROP TABLE IF EXISTS tmp"));
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS kqk_record ON kqk (ygbh, dksj, bm, xm, bz, js, nyr, shi)"));
         PunchDating::dateUnmarkedRows(db);
-        const PunchRows rows = reading.get();
         outcome.read = int(rows.punches.size());
         outcome.skippedWithoutTime = rows.skippedWithoutTime;
         DayTexts days;

@@ -33,40 +33,39 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet)
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
     MarkFormats marks(wb);
-    const auto text = [](const QString& s) { return s.toUtf8(); };
-    worksheet_write_string(ws, 0, 0, text(sheet.title()).constData(), bold);
+    writeXlsxString(ws, 0, 0, sheet.title(), bold);
 
     const int days = sheet.dayCount();
     const lxw_row_t head = 1;
     const char* names[] = {"部门", "姓名", "员工编号"};
-    for (int c = 0; c < 3; ++c) worksheet_write_string(ws, head, lxw_col_t(c), names[c], bold);
+    for (int c = 0; c < 3; ++c) writeXlsxString(ws, head, unsigned(c), QString::fromUtf8(names[c]), bold);
     worksheet_set_column(ws, 0, 2, 10, nullptr);
     for (int d = 0; d < days; ++d) {
         lxw_format* f = sheet.isRestDay(d) ? marks.get(0x000000, true) : bold;
-        worksheet_write_number(ws, head, lxw_col_t(3 + d), d + 1, f);
+        writeXlsxNumber(ws, head, unsigned(3 + d), d + 1, f);
     }
     worksheet_set_column(ws, 3, lxw_col_t(2 + days), 4.5, nullptr);
     const QStringList totals = MonthSheet::totalTitles();
     for (int t = 0; t < totals.size(); ++t)
-        worksheet_write_string(ws, head, lxw_col_t(3 + days + t), text(totals[t]).constData(), bold);
+        writeXlsxString(ws, head, unsigned(3 + days + t), totals[t], bold);
     worksheet_set_column(ws, lxw_col_t(3 + days), lxw_col_t(2 + days + totals.size()), 9, nullptr);
 
     lxw_row_t r = head + 1;
     for (const MonthSheetRow& row : sheet.rows()) {
-        worksheet_write_string(ws, r, 0, text(row.bm).constData(), nullptr);
-        worksheet_write_string(ws, r, 1, text(row.xm).constData(), nullptr);
-        worksheet_write_string(ws, r, 2, text(row.ygbh).constData(), nullptr);
+        writeXlsxString(ws, r, 0, row.bm);
+        writeXlsxString(ws, r, 1, row.xm);
+        writeXlsxString(ws, r, 2, row.ygbh);
         for (int d = 0; d < days; ++d) {
             const QString& mark = row.days[size_t(d)].mark;
             lxw_format* f = marks.get(MonthSheet::markRgb(mark), sheet.isRestDay(d));
-            if (mark.isEmpty()) worksheet_write_blank(ws, r, lxw_col_t(3 + d), f);
-            else worksheet_write_string(ws, r, lxw_col_t(3 + d), text(mark).constData(), f);
+            if (mark.isEmpty()) writeXlsxBlank(ws, r, unsigned(3 + d), f);
+            else writeXlsxString(ws, r, unsigned(3 + d), mark, f);
         }
         for (int t = 0; t < TotalCount; ++t)
-            worksheet_write_number(ws, r, lxw_col_t(3 + days + t), double(row.totals[size_t(t)]), nullptr);
+            writeXlsxNumber(ws, r, unsigned(3 + days + t), double(row.totals[size_t(t)]));
         ++r;
     }
-    worksheet_write_string(ws, r + 1, 0, text(MonthSheet::legendText()).constData(), nullptr);
+    writeXlsxString(ws, r + 1, 0, MonthSheet::legendText());
     worksheet_freeze_panes(ws, head + 1, 3);
 }
 

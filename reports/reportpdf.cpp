@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 int writePdf(const QString& path, const QString& title, const std::function<void(QPdfWriter&)>& setUpPage,
              const std::function<int(QPainter&, QPdfWriter&)>& paint)
@@ -15,6 +18,9 @@ int writePdf(const QString& path, const QString& title, const std::function<void
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw failure(file.errorString());
+    // It holds punch records: private to its owner whatever the umask, from
+    // before the first byte.
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) throw failure(QString::fromLocal8Bit(strerror(errno)));
     int pages = 0;
     {
         QPdfWriter writer(&file);

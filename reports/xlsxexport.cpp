@@ -17,13 +17,24 @@ QString failure(const QString& path, const QString& reason)
     return QStringLiteral("无法导出Excel文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+// A cell the writer refused; writeWorkbook names the file.
+struct CellRefused {
+    unsigned row, col;
+    lxw_error error;
+};
+
+void check(lxw_error err, unsigned row, unsigned col)
+{
+    if (err != LXW_NO_ERROR) throw CellRefused{row, col, err};
+}
+
 void writeCell(lxw_worksheet* ws, int row, int col, const Value& v)
 {
     switch (v.type()) {
     case Value::Type::Null: break;
     case Value::Type::Integer:
-    case Value::Type::Real: worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), v.toReal(), nullptr); break;
-    default: worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), v.toText().toUtf8().constData(), nullptr);
+    case Value::Type::Real: writeXlsxNumber(ws, unsigned(row), unsigned(col), v.toReal()); break;
+    default: writeXlsxString(ws, unsigned(row), unsigned(col), v.toText());
     }
 }
 
@@ -34,7 +45,7 @@ void writeSheet(lxw_workbook* wb, lxw_format* titleFormat, const XlsxSheet& shee
     std::vector<int> fields;
     for (size_t c = 0; c < sheet.columns.size(); ++c) {
         const GridColumn& col = sheet.columns[c];
-        worksheet_write_string(ws, 0, lxw_col_t(c), col.title.toUtf8().constData(), titleFormat);
+        writeXlsxString(ws, 0, unsigned(c), col.title, titleFormat);
         // Grid pixels to spreadsheet character widths, roomy enough for CJK text.
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), col.width / 6.0 + 2, nullptr);
         const int fi = sheet.data && sheet.data->isOpen() ? sheet.data->fieldIndex(col.field) : -1;
@@ -49,6 +60,21 @@ void writeSheet(lxw_workbook* wb, lxw_format* titleFormat, const XlsxSheet& shee
 
 } // namespace
 
+void writeXlsxString(lxw_worksheet* ws, unsigned row, unsigned col, const QString& text, lxw_format* format)
+{
+    check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), format), row, col);
+}
+
+void writeXlsxNumber(lxw_worksheet* ws, unsigned row, unsigned col, double value, lxw_format* format)
+{
+    check(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, format), row, col);
+}
+
+void writeXlsxBlank(lxw_worksheet* ws, unsigned row, unsigned col, lxw_format* format)
+{
+    check(worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(col), format), row, col);
+}
+
 void writeWorkbook(const QString& path, const std::function<void(lxw_workbook*)>& fill)
 {
     const QFileInfo target(path);
@@ -61,15 +87,20 @@ void writeWorkbook(const QString& path, const std::function<void(lxw_workbook*)>
     if (!wb) throw CommandRefused(failure(path, QStringLiteral("无法创建工作簿")));
     try {
         fill(wb);
+    } catch (const CellRefused& refused) {
+        workbook_close(wb);
+        throw CommandRefused(failure(path, QStringLiteral("第 %1 行第 %2 列的单元格无法写入（%3）")
+                                               .arg(refused.row + 1)
+                                               .arg(refused.col + 1)
+                                               .arg(QString::fromUtf8(lxw_strerror(refused.error)))));
     } catch (...) {
         workbook_close(wb);
         throw;
     }
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) throw CommandRefused(failure(path, QString::fromUtf8(lxw_strerror(err))));
-    // A temporary file is private to its owner; the export is an ordinary document.
-    QFile::setPermissions(tmp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // It holds punch records: private to its owner, as the temporary file was made.
+    QFile::setPermissions(tmp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw CommandRefused(failure(path, QString::fromLocal8Bit(std::strerror(errno))));
 }

@@ -1,5 +1,6 @@
 #include "store/backup.h"
 #include "store/database.h"
+#include "store/privatefile.h"
 #include "store/databasekey.h"
 #include "store/errors.h"
 #include <QCoreApplication>
@@ -53,6 +54,8 @@ void exportThrough(Database* source, const QString& scratch)
         sqlite3_close(dest);
         throw DatabaseError(msg);
     };
+    const QString error = PrivateFile::create(scratch);
+    if (!error.isEmpty()) throw DatabaseError(error);
     if (sqlite3_open_v2(QFile::encodeName(scratch).constData(), &dest,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         fail("open");

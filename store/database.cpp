@@ -1,12 +1,14 @@
 #include "store/database.h"
 #include "store/databasekey.h"
 #include "store/errors.h"
+#include "store/privatefile.h"
 #include "store/processlocks.h"
 #include "store/schema.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 #include <cerrno>
@@ -30,6 +32,24 @@ bool markedReadOnly(const QFileInfo& file)
     // The write bits, not access(): a file marked read-only stays so even for root.
     constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !(file.permissions() & anyWrite);
+}
+
+bool mayWrite(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What stands in the way of opening path as a database, said plainly; empty
+// when nothing does (or the file is missing and may be made).
+QString obstacle(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isSymLink() && !file.exists())
+        return QStringLiteral("“%1”是指向“%2”的链接，而那个文件不存在").arg(native(path), native(file.symLinkTarget()));
+    if (file.isDir()) return QStringLiteral("“%1”是一个文件夹，不是考勤数据库文件").arg(native(path));
+    if (file.exists() && !file.isFile()) return QStringLiteral("“%1”不是普通文件").arg(native(path));
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), R_OK) != 0)
+        return QStringLiteral("没有读取“%1”的权限（%2）").arg(native(path), QString::fromLocal8Bit(strerror(errno)));
+    return QString();
 }
 
 } // namespace
@@ -75,23 +95,28 @@ void Database::fail(const QString& context) const
     throw DatabaseError(msg);
 }
 
-std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, bool create, OpenMode mode)
+std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, bool create, OpenMode mode, bool immutable)
 {
     ProcessLocks::install();
     const bool exclusive = mode == OpenMode::Exclusive;
     std::unique_ptr<Database> db(new Database);
     db->m_path = path;
     db->m_readOnly = readOnly;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const QByteArray p = path.toUtf8();
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    QByteArray p = path.toUtf8();
+    if (immutable) {
+        // Read as a file nobody changes: no locks, nothing made beside it.
+        p = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
     if (sqlite3_open_v2(p.constData(), &db->m_db, flags, nullptr) != SQLITE_OK) {
         const QString msg = db->m_db ? engineMessage(db->m_db) : QStringLiteral("out of memory");
-        throw DatabaseError(QStringLiteral("无法打开数据库: ") + msg);
+        throw DatabaseError(QStringLiteral("无法打开数据库“%1”: %2").arg(native(path), msg));
     }
     db->m_busyTimeoutMs = exclusive ? 0 : busyTimeoutMs();
     sqlite3_busy_timeout(db->m_db, db->m_busyTimeoutMs);
     if (DatabaseKey::apply(db->m_db) != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("无法打开数据库: ") + engineMessage(db->m_db));
+        throw DatabaseError(QStringLiteral("无法打开数据库“%1”: %2").arg(native(path), engineMessage(db->m_db)));
     try {
         // Cipher settings pinned, so files stay readable whatever the library's defaults.
         db->exec(QStringLiteral("PRAGMA cipher_page_size = %1").arg(CipherPageSize));
@@ -101,7 +126,7 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, 
         if (exclusive) db->scalar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DatabaseError& e) {
-        throw DatabaseError(QStringLiteral("无法打开数据库: ") + e.message());
+        throw DatabaseError(QStringLiteral("无法打开数据库“%1”: %2").arg(native(path), e.message()));
     }
     db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
     if (exclusive) {
@@ -124,6 +149,10 @@ void Database::createWhole(const QString& path)
 {
     const QString scratch = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(scratch + QLatin1String(suffix));
+    // Made private before the engine opens it; its -wal and -shm take its mode.
+    const QString createError = PrivateFile::create(scratch);
+    if (!createError.isEmpty())
+        throw DatabaseError(QStringLiteral("无法创建数据库“%1”: %2").arg(QDir::toNativeSeparators(path), createError));
     {
         auto db = connect(scratch, false, true);
         Schema::create(*db);
@@ -142,12 +171,21 @@ void Database::createWhole(const QString& path)
 
 std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode)
 {
+    const QString blocked = obstacle(path);
+    if (!blocked.isEmpty()) throw DatabaseError(QStringLiteral("无法打开数据库：") + blocked);
     const bool exists = QFileInfo::exists(path);
     if (mode == OpenMode::CreateNew && exists)
         throw DatabaseError(QStringLiteral("数据库文件已存在: %1").arg(path));
     if (mode != OpenMode::OpenOrCreate && mode != OpenMode::CreateNew && !exists)
         throw DatabaseError(QStringLiteral("无法打开数据库: 文件不存在 %1").arg(path));
-    if (!exists) createWhole(path);
+    if (!exists) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            throw DatabaseError(QStringLiteral("无法打开数据库“%1”：文件不存在，它所在的文件夹“%2”也不存在").arg(native(path), native(folder)));
+        if (!mayWrite(folder))
+            throw DatabaseError(QStringLiteral("无法打开数据库“%1”：文件不存在，也没有在文件夹“%2”中创建它的权限").arg(native(path), native(folder)));
+        createWhole(path);
+    }
     const QFileInfo file(path);
     // An empty file is a failed copy or a wrong file, not a new database:
     // filling it would hide the loss.
@@ -155,7 +193,23 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode)
         throw DatabaseError(QStringLiteral("无法打开数据库: 文件“%1”是空的（0 字节），不是考勤数据库")
                                 .arg(QDir::toNativeSeparators(path)));
     if (mode == OpenMode::Exclusive) return connect(path, false, false, mode);
-    auto db = connect(path, markedReadOnly(file), false, mode);
+    // Read-only: marked so, or this user may not write it or make its -wal
+    // and -shm beside it. Such a file is read as immutable, so that nothing
+    // is made beside it (an empty -wal or -shm left by the attempt would keep
+    // the file from opening once it is writable again). Not when a -wal
+    // holds commits not yet in the file: those would be missed, so it is
+    // read through the engine's locks and its -shm, as far as they allow.
+    const bool readOnly = markedReadOnly(file) || !mayWrite(path) || !mayWrite(file.absolutePath());
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    const bool immutable = readOnly && !(wal.exists() && wal.size() > 0);
+    std::unique_ptr<Database> db;
+    try {
+        db = connect(path, readOnly, false, mode, immutable);
+    } catch (const DatabaseError& e) {
+        if (!readOnly || immutable) throw;
+        throw DatabaseError(QStringLiteral("%1（“%2”是只读的，而它的日志“%3”还有没有写入的记录：请让能写入它的用户打开一次，再来读取）")
+                                .arg(e.message(), native(path), native(wal.filePath())));
+    }
     if (mode == OpenMode::Inspect) return db;
     // A keyed file without a single table (made by hand, or by an older
     // version killed before its schema's commit) is finished here, checked

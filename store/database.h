@@ -43,7 +43,8 @@ public:
     // full disk and damaged file said plainly, the engine's words appended.
     QString failureMessage() const;
     [[noreturn]] void fail(const QString& context = QString()) const;
-    // Opened without write access because the file is marked read-only.
+    // Opened without write access: the file is marked read-only, or this
+    // user may not write it or its folder.
     bool isReadOnly() const { return m_readOnly; }
     // Throws DatabaseError saying the file is read-only, before a command
     // that writes has done anything (a backup included).
@@ -62,7 +63,7 @@ public:
 private:
     Database() = default;
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly, bool create,
-                                             OpenMode mode = OpenMode::OpenExisting);
+                                             OpenMode mode = OpenMode::OpenExisting, bool immutable = false);
     static void createWhole(const QString& path);
     void runCached(const QString& sql);
     sqlite3* m_db = nullptr;

@@ -2,6 +2,7 @@
 #include "store/backup.h"
 #include "store/database.h"
 #include "store/errors.h"
+#include "store/privatefile.h"
 #include "store/schema.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,26 @@ void checkBackup(const QString& backupFile, const QString& scratch)
     db->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
 }
 
+// The copy is made private before a byte of the backup is in it.
+QString copyPrivately(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    const QString error = PrivateFile::create(to);
+    if (!error.isEmpty()) return error;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
+    char buf[1 << 16];
+    for (;;) {
+        const qint64 got = in.read(buf, sizeof buf);
+        if (got < 0) return in.errorString();
+        if (got == 0) break;
+        if (out.write(buf, got) != got) return out.errorString();
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0) return out.errorString();
+    return QString();
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -88,8 +109,16 @@ QString replaceHeld(const QString& databasePath, const QString& scratch)
 
 namespace Restore {
 
-QString replaceWith(const QString& databasePath, const QString& backupFile)
+QString replaceWith(const QString& linkOrFile, const QString& backupFile)
 {
+    // A kq.mdb that is a link stays one: its target is what gets restored.
+    const QFileInfo given(linkOrFile);
+    QString databasePath = linkOrFile;
+    if (given.isSymLink()) {
+        databasePath = given.canonicalFilePath();
+        if (databasePath.isEmpty())
+            refuse(QStringLiteral("“%1”是指向“%2”的链接，而那个文件不存在").arg(native(linkOrFile), native(given.symLinkTarget())));
+    }
     const QFileInfo source(backupFile);
     if (!source.isFile()) refuse(QStringLiteral("文件“%1”不存在").arg(native(backupFile)));
     if (source.canonicalFilePath() == QFileInfo(databasePath).canonicalFilePath())
@@ -98,9 +127,10 @@ QString replaceWith(const QString& databasePath, const QString& backupFile)
     removeScratch(scratch);
     // The backup is not the database: copying it is safe, and the checks
     // then never write to the user's file.
-    if (!QFile::copy(backupFile, scratch)) {
+    const QString copyError = copyPrivately(backupFile, scratch);
+    if (!copyError.isEmpty()) {
         removeScratch(scratch);
-        refuse(QStringLiteral("无法复制“%1”").arg(native(backupFile)));
+        refuse(QStringLiteral("无法复制“%1”（%2）").arg(native(backupFile), copyError));
     }
     try {
         checkBackup(backupFile, scratch);

@@ -89,7 +89,7 @@ TEST_F(BadInputTest, RefusedByNameWithKqkUntouched)
              for (int i = 0; i < 16; ++i) all[at + i] = char(all[at + i] ^ 0x5A);
              writeBytes(path, all);
          },
-         {"无法读取工作表“Sheet1”（文件已损坏）"}},
+         {"文件已损坏", "工作表“Sheet1”", "无法解压"}},
         {"protected.xls",
          [](const QString& path) {
              B::Options o;
