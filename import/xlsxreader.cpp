@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 #include <unzip.h>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ constexpr qint64 SmallPartLimit = 16 * MiB; // workbook, relationships, styles
 // A row of 16,384 cells of 32,767 characters would be 1 GiB; no export row
 // holds a megabyte of text.
 constexpr qint64 RowCharLimit = 1024 * 1024;
+// The parser holds a text or a tag whole until the next '<': a run longer
+// than any cell (32,767 characters, escaped) is refused before it is held.
+constexpr qint64 RunLimit = 1024 * 1024;
 
 // One part of the zip, inflated as it is read and never beyond its limit.
 class ZipPart : public QIODevice {
@@ -53,6 +57,7 @@ public:
         return open(QIODevice::ReadOnly);
     }
     bool overLimit() const { return m_overLimit; }
+    bool runTooLong() const { return m_runTooLong; }
     // Inflating failed or, once read to the end, the checksum disagrees.
     bool broken()
     {
@@ -64,12 +69,16 @@ public:
     }
     bool isSequential() const override { return true; }
     // Also when it failed: the parser must not wait for more.
-    bool atEnd() const override { return (m_eof || m_broken || m_overLimit) && QIODevice::bytesAvailable() == 0; }
+    bool atEnd() const override
+    {
+        return (m_eof || m_broken || m_overLimit || m_runTooLong) && QIODevice::bytesAvailable() == 0;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (m_eof || m_broken || m_overLimit) return m_eof ? 0 : -1;
+        if (m_eof || m_broken || m_overLimit || m_runTooLong) return m_eof ? 0 : -1;
+        if (maxSize <= 0) return 0;
         const int got = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 16)));
         if (got < 0) {
             m_broken = true;
@@ -81,6 +90,13 @@ protected:
             m_overLimit = true;
             return -1;
         }
+        const auto* last = static_cast<const char*>(memrchr(data, '<', size_t(got)));
+        if (!last) m_run += got;
+        else m_run = data + got - last - 1;
+        if (m_run > RunLimit) {
+            m_runTooLong = true;
+            return -1;
+        }
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -89,7 +105,8 @@ private:
     void* m_zip;
     qint64 m_limit;
     qint64 m_inflated = 0;
-    bool m_entryOpen = false, m_eof = false, m_broken = false, m_overLimit = false;
+    qint64 m_run = 0; // bytes since the last '<'
+    bool m_entryOpen = false, m_eof = false, m_broken = false, m_overLimit = false, m_runTooLong = false;
 };
 
 class ZipArchive {
@@ -161,6 +178,7 @@ public:
     void check()
     {
         if (m_part->overLimit()) tooLarge(m_limit);
+        if (m_part->runTooLong()) damaged(QStringLiteral("含有超过 %1 MB 的连续文字或标记").arg(RunLimit / MiB));
         if (m_part->broken()) damaged(QStringLiteral("无法解压（数据损坏或校验和不符）"));
         if (m_xml.hasError())
             damaged(QStringLiteral("不是格式正确的 XML（第 %1 行：%2）").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
