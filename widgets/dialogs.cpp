@@ -1,5 +1,6 @@
 #include "widgets/dialogs.h"
 #include "widgets/nameonlyiconprovider.h"
+#include "widgets/plaintext.h"
 #include "store/errors.h"
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,6 +33,16 @@ QString runFileDialog(QWidget* parent, const QString& caption, const QString& fi
     return chosen;
 }
 
+// Messages carry file names and cell texts: shown as typed, never as markup.
+int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
 } // namespace
 
 namespace Dialogs {
@@ -48,13 +59,13 @@ void clearRecorded() { g_messages.clear(); }
 void showError(QWidget* parent, const QString& message)
 {
     if (g_scripted) { g_messages << message; return; }
-    QMessageBox::critical(parent, QStringLiteral("Tallyvane"), message);
+    showBox(parent, QMessageBox::Critical, QStringLiteral("Tallyvane"), message);
 }
 
 void showInfo(QWidget* parent, const QString& message)
 {
     if (g_scripted) { g_messages << message; return; }
-    QMessageBox::information(parent, QStringLiteral("Tallyvane"), message);
+    showBox(parent, QMessageBox::Information, QStringLiteral("Tallyvane"), message);
 }
 
 bool confirm(QWidget* parent, const QString& question)
@@ -64,8 +75,8 @@ bool confirm(QWidget* parent, const QString& question)
         return g_confirms.isEmpty() ? true : g_confirms.dequeue();
     }
     // No is the default: Enter pressed in haste removes nothing.
-    return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showBox(parent, QMessageBox::Question, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter)
@@ -88,9 +99,14 @@ int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, c
         const int index = g_choices.isEmpty() ? -1 : g_choices.dequeue();
         return index >= 0 && index < items.size() ? index : -1;
     }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, caption, prompt, items, 0, false, &ok);
-    return ok ? int(items.indexOf(chosen)) : -1;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    PlainText::labelsIn(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return int(items.indexOf(dialog.textValue()));
 }
 
 } // namespace Dialogs

@@ -1,5 +1,6 @@
 #include "widgets/gridview.h"
 #include "widgets/dialogs.h"
+#include "widgets/plaintext.h"
 #include "session/session.h"
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -165,7 +166,7 @@ bool GridView::viewportEvent(QEvent* e)
         const QModelIndex index = indexAt(help->pos());
         const QString tip = index.isValid() ? cellStyle(index.row(), index.column()).toolTip : QString();
         if (tip.isEmpty()) QToolTip::hideText();
-        else QToolTip::showText(help->globalPos(), tip, viewport());
+        else QToolTip::showText(help->globalPos(), PlainText::tooltip(tip), viewport());
         return true;
     }
     return QTableView::viewportEvent(e);

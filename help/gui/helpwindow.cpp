@@ -2,6 +2,7 @@
 #include "widgets/buttonbar.h"
 #include "widgets/dialogs.h"
 #include "help/weblinks.h"
+#include "store/errors.h"
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
@@ -71,19 +72,33 @@ void HelpWindow::showEvent(QShowEvent* e)
 
 void HelpWindow::closeEvent(QCloseEvent* e)
 {
-    // Only closing a shown window saves; a failed save keeps it open with its text.
+    // Only closing a shown window saves, and only a text that changed: a
+    // user who may not write the file can still read it and close.
     if (!isVisible() || saveHelp()) e->accept();
     else e->ignore();
 }
 
 void HelpWindow::loadHelp()
 {
-    guarded(this, [this] { m_memo->setPlainText(m_file.load()); });
+    m_onDisk.reset();
+    guarded(this, [this] {
+        m_memo->setPlainText(m_file.load());
+        m_onDisk = memoText();
+    });
 }
 
 bool HelpWindow::saveHelp()
 {
-    return guarded(this, [this] { m_file.save(memoText()); });
+    const QString text = memoText();
+    if (m_onDisk && *m_onDisk == text) return true;
+    try {
+        m_file.save(text);
+        m_onDisk = text;
+        return true;
+    } catch (const TvError& error) {
+        // The typed text stays unless the user lets it go.
+        return Dialogs::confirm(this, error.message() + QStringLiteral("\n\n不保存修改，关闭帮助窗口吗？"));
+    }
 }
 
 void HelpWindow::openDownloadPage() { openAddress(this, WebLinks::DownloadPage); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "help/helpfile.h"
 #include <QWidget>
 
@@ -33,6 +34,9 @@ private:
 
     HelpFile m_file;
     QPlainTextEdit* m_memo = nullptr;
+    // The text as the file holds it, when it could be read: closing saves
+    // only what differs from it.
+    std::optional<QString> m_onDisk;
     QPushButton* m_download = nullptr;
     QPushButton* m_home = nullptr;
 };

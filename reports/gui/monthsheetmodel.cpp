@@ -1,4 +1,5 @@
 #include "reports/gui/monthsheetmodel.h"
+#include "widgets/plaintext.h"
 #include <QColor>
 #include <QFont>
 
@@ -39,7 +40,7 @@ QVariant MonthSheetModel::data(const QModelIndex& index, int role) const
         case Qt::ForegroundRole: return QColor::fromRgb(MonthSheet::markRgb(cell.mark));
         case Qt::BackgroundRole:
             return m_sheet.isRestDay(day) ? QVariant(QColor::fromRgb(MonthSheet::RestDayRgb)) : QVariant();
-        case Qt::ToolTipRole: return MonthSheet::cellTooltip(cell);
+        case Qt::ToolTipRole: return PlainText::tooltip(MonthSheet::cellTooltip(cell));
         case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
         default: return {};
         }

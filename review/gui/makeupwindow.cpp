@@ -93,6 +93,7 @@ void MakeUpWindow::buildPanel()
     auto label = [this](const char* name, QRect geometry) {
         auto* l = new QLabel(m_panel);
         l->setObjectName(QLatin1String(name));
+        l->setTextFormat(Qt::PlainText); // names come from the imported file
         l->setGeometry(geometry);
         return l;
     };

@@ -91,6 +91,7 @@ private slots:
         QVERIFY(QFile::remove(m_path));
         QVERIFY(QDir(m_fixture->folder()).mkdir(QStringLiteral("help.txt"))); // nothing can be written there
 
+        Dialogs::queueConfirm(false); // "不保存修改，关闭帮助窗口吗？" No
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
         QCOMPARE(w.helpMemo()->toPlainText(), QStringLiteral("typed"));
@@ -100,6 +101,28 @@ private slots:
         QVERIFY(QDir(m_fixture->folder()).rmdir(QStringLiteral("help.txt")));
         QVERIFY(w.close());
         QCOMPARE(fileBytes(), QByteArray("typed"));
+    }
+
+    void aFileThatCannotBeWrittenClosesUnchangedAndOnRequestWhenChanged()
+    {
+        writeFile("shown");
+        HelpWindow w(nullptr, m_path);
+        showAndWait(w);
+        // From here on nothing can be written there (the tests run as root,
+        // for whom a file's missing write bits are no obstacle).
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir(m_fixture->folder()).mkdir(QStringLiteral("help.txt")));
+        QVERIFY(w.close()); // nothing changed: nothing written, nothing asked
+        QVERIFY(Dialogs::recordedMessages().isEmpty());
+
+        w.show(); // says it cannot read the folder
+        Dialogs::clearRecorded();
+        w.helpMemo()->setPlainText(QStringLiteral("typed"));
+        Dialogs::queueConfirm(true);
+        QVERIFY(w.close());
+        QCOMPARE(Dialogs::recordedMessages().size(), 1);
+        QVERIFY(Dialogs::recordedMessages().first().endsWith(QStringLiteral("不保存修改，关闭帮助窗口吗？")));
+        QVERIFY(QDir(m_fixture->folder()).rmdir(QStringLiteral("help.txt")));
     }
 
     void theButtonsOpenTheTwoAddresses()
