@@ -122,11 +122,24 @@ void splitRecords(const QString& text, QChar sep, const std::function<void(int, 
 {
     std::vector<SheetCell> cells;
     QString field;
+    // Characters taken as they stand are copied as one run: a field grown a
+    // character at a time would take twice its size while it grows.
+    qsizetype runStart = -1;
     bool quoted = false, wasQuoted = false;
     int line = 1, recordLine = 1;
-    const auto endField = [&] {
+    const auto take = [&](qsizetype i) {
+        if (runStart < 0) runStart = i;
+    };
+    const auto flush = [&](qsizetype end) {
+        if (runStart < 0) return;
+        if (field.isEmpty()) field = text.mid(runStart, end - runStart);
+        else field += QStringView(text).mid(runStart, end - runStart);
+        runStart = -1;
+    };
+    const auto endField = [&](qsizetype end) {
+        flush(end);
         cells.push_back(field.isEmpty() && !wasQuoted ? SheetCell() : SheetCell::ofText(field));
-        field.clear();
+        field = QString();
         wasQuoted = false;
     };
     const qsizetype n = text.size();
@@ -134,30 +147,31 @@ void splitRecords(const QString& text, QChar sep, const std::function<void(int, 
         const QChar c = text[i];
         if (quoted) {
             if (c == u'"') {
+                flush(i);
                 if (i + 1 < n && text[i + 1] == u'"') {
                     field += u'"';
                     ++i;
                 } else quoted = false;
             } else {
                 if (c == u'\n') ++line;
-                field += c;
+                take(i);
             }
-        } else if (c == u'"' && field.isEmpty()) {
+        } else if (c == u'"' && field.isEmpty() && runStart < 0) {
             quoted = wasQuoted = true;
         } else if (c == sep) {
-            endField();
+            endField(i);
         } else if (c == u'\n' || c == u'\r') {
+            endField(i);
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-            endField();
             sink(recordLine, std::move(cells));
             cells.clear();
             recordLine = ++line;
         } else {
-            field += c;
+            take(i);
         }
     }
-    if (!field.isEmpty() || wasQuoted || !cells.empty()) {
-        endField();
+    if (!field.isEmpty() || runStart >= 0 || wasQuoted || !cells.empty()) {
+        endField(n);
         sink(recordLine, std::move(cells));
     }
 }
@@ -173,10 +187,11 @@ void readCsv(const QString& path, const SheetChoice& choice, RowSink& sink)
     pickSheet(path, {sheetName}, choice);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("无法打开文件（%1）").arg(f.errorString()));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) fail(path, QStringLiteral("无法读取文件（%1）").arg(f.errorString()));
     if (bytes.contains('\0')) fail(path, QStringLiteral("不是文本格式的 .csv 文件"));
     const QString text = decode(path, bytes);
+    bytes = QByteArray();
     sink.begin(sheetName, false);
     splitRecords(text, separatorOf(text), [&](int line, std::vector<SheetCell>&& cells) {
         if (!isEmptyRow(cells)) sink.row(line, std::move(cells));
