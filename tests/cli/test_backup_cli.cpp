@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -169,6 +170,51 @@ TEST_F(BackupCli, RestoreIntoAnEmptyPlace)
     const CliResult r = cli({"restore", saved});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(faults::contentDigest(path), digest);
+}
+
+TEST_F(BackupCli, RestoreThroughALinkRestoresItsTargetAndKeepsTheLink)
+{
+    const QString real = dir.filePath(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkdir(real));
+    const QString target = real + QStringLiteral("/kq.mdb");
+    ASSERT_TRUE(QFile::rename(path, target));
+    const QString link = dir.filePath(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString saved = dir.filePath(QStringLiteral("saved.mdb"));
+    ASSERT_EQ(cli({"--db", link, "backup", saved}).status, 0);
+    const QByteArray digest = faults::contentDigest(target);
+    ASSERT_EQ(cli({"--db", link, "sql", "delete from kqk"}).status, 0);
+
+    const CliResult r = cli({"--db", link, "restore", saved});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(faults::contentDigest(target), digest);
+    EXPECT_EQ(cli({"--db", link, "sql", "select count(*) from kqk"}).out, "count(*)\n3\n");
+}
+
+TEST_F(BackupCli, FilesHoldingPunchesAreTheOwnersAloneWhateverTheUmask)
+{
+    const mode_t old = ::umask(0);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.mdb"));
+    const QString saved = dir.filePath(QStringLiteral("saved.mdb"));
+    EXPECT_EQ(cli({"--db", fresh, "init"}).status, 0);
+    EXPECT_EQ(cli({"backup", saved}).status, 0);
+    EXPECT_EQ(cli({"backup"}).status, 0);
+    EXPECT_EQ(cli({"restore", saved}).status, 0);
+    const QString x = dir.filePath(QStringLiteral("sheet.xlsx")), p = dir.filePath(QStringLiteral("sheet.pdf"));
+    const QString rx = dir.filePath(QStringLiteral("report.xlsx")), rp = dir.filePath(QStringLiteral("report.pdf"));
+    EXPECT_EQ(cli({"sheet", "2010-11", "--xlsx", x, "--pdf", p}).status, 0);
+    EXPECT_EQ(cli({"report", "--xlsx", rx, "--pdf", rp}).status, 0);
+    ::umask(old);
+    QStringList files{fresh, saved, path, x, p, rx, rp};
+    files << backupFiles(path);
+    ASSERT_EQ(files.size(), 9); // the restore's backup of the replaced file too
+    for (const QString& f : files) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0) << f.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f.toStdString();
+    }
 }
 
 } // namespace
