@@ -11,6 +11,10 @@
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
+#include <QApplication>
+#include <QTimer>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>
@@ -152,6 +156,60 @@ private slots:
         QTest::mouseClick(makeUp->makeUpButton(), Qt::LeftButton);
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QCOMPARE(w.punchGrid()->model()->rowCount(), 2);
+    }
+
+    // Names, numbers and file names come from outside files: markup in them
+    // shows as typed, never as an image or a link.
+    void markupShowsAsTyped()
+    {
+        const QString name = QStringLiteral("<img src=\"/tmp/tv-no-such.png\">"), number = QStringLiteral("<b>9</b>");
+        m_fixture->open()->exec(QStringLiteral("insert into kqk (bm,xm,ygbh,dksj,nyr) values ('<a href=\"x\">部</a>',?1,?2,"
+                                               "'2010-11-03 08:00:00','2010/11/3')"),
+                                {{QStringLiteral("?1"), name}, {QStringLiteral("?2"), number}});
+        Session session(m_fixture->path());
+        MainWindow w(session);
+        createSecondaryWindows(w.windows(), session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* makeUp = qobject_cast<MakeUpWindow*>(w.windows().makeUp);
+        makeUp->show();
+        QVERIFY(QTest::qWaitForWindowExposed(makeUp));
+        const int row = employeeRow(session, "<b>9</b>");
+        QVERIFY(row >= 0);
+        makeUp->employeeGrid()->setCurrentIndex(makeUp->employeeGrid()->model()->index(row, 1));
+        makeUp->slotGrid()->setCurrentIndex(makeUp->slotGrid()->model()->index(0, 0));
+        for (QLabel* l : {makeUp->nameLabel(), makeUp->numberLabel(), makeUp->slotTimeLabel(), makeUp->dateLabel()})
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+        QCOMPARE(makeUp->nameLabel()->text(), name);
+        QCOMPARE(makeUp->numberLabel()->text(), number);
+        WindowFixture::keepScreenshot(makeUp, QStringLiteral("makeup-window-markup"));
+
+        // A message naming a file, and the sheet chooser's prompt.
+        const QString message = QStringLiteral("无法导入“<i>a</i>.xlsx”：<img src=\"x.png\">");
+        Dialogs::setScripted(false);
+        QString shown;
+        Qt::TextFormat format = Qt::RichText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->text();
+            format = box->textFormat();
+            box->accept();
+        });
+        Dialogs::showError(&w, message);
+        QStringList labels;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->textFormat() == Qt::PlainText) labels << l->text();
+            dialog->reject();
+        });
+        Dialogs::chooseItem(&w, QStringLiteral("选择工作表"), message, {QStringLiteral("<b>Sheet1</b>")});
+        Dialogs::setScripted(true);
+        QCOMPARE(shown, message);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(labels, QStringList{message});
     }
 
     void deleteEmployeeAsksFirst()
