@@ -20,12 +20,14 @@ seed() { # target, files...
 }
 seed fuzz_xls tests/data/*.xls fuzz/seeds/xls/*
 seed fuzz_biff tests/data/*.xls fuzz/seeds/xls/*
-seed fuzz_xlsx tests/data/*.xlsx
+seed fuzz_xlsx tests/data/*.xlsx fuzz/seeds/xlsx/*
 seed fuzz_csv tests/data/*.csv
 seed fuzz_datetime fuzz/seeds/datetime/*
 
 run() { # target
-  "$build/bin/$1" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+  dict=""
+  [ -f "fuzz/${1#fuzz_}.dict" ] && dict="-dict=fuzz/${1#fuzz_}.dict"
+  "$build/bin/$1" $dict -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$work/findings/$1-" "$work/corpus/$1" >"$work/$1.log" 2>&1
   rc=$?
   tail -n 12 "$work/$1.log" | grep -E "stat::number_of_executed_units|stat::peak_rss|Done|ERROR|SUMMARY" || true
