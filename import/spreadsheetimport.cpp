@@ -58,6 +58,7 @@ void removeDuplicates(Database& db)
 
 Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName)
 {
+    db.requireWritable(); // before the file is read: it would be read for nothing
     panel.showPanel();
     panel.addLine(QStringLiteral("......"));
     panel.addLine(QStringLiteral("正在从电子表格导入数据......"));

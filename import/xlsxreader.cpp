@@ -442,9 +442,13 @@ public:
     void parse(QXmlStreamReader& x, RowSink& sink)
     {
         int nextRow = 1;
+        // A row number appears once in a sheet: more rows than numbers is a
+        // file that repeats itself, however it numbers them.
+        qint64 rowElements = 0;
         while (!x.atEnd() && !x.hasError()) {
             x.readNext();
             if (x.isStartElement() && x.name() == QLatin1String("row")) {
+                if (++rowElements > SheetReader::MaxRows) outOfSheet(QStringLiteral("第 %1 个行元素").arg(rowElements));
                 const QString r = attr(x, QLatin1String("r"));
                 int number = nextRow;
                 if (!r.isEmpty()) {

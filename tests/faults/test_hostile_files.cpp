@@ -292,4 +292,35 @@ TEST(HostileFiles, AGoodFileBesideThemStillImports)
               QStringLiteral("<img src=\"x.png\">|50|2010-11-01 12:00:00"));
 }
 
+// What stands in the way is named with the file: a folder, a link to nothing.
+TEST(HostileFiles, MessagesNameTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kq.mdb")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.mdb")), dir.filePath(QStringLiteral("link.mdb"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.xlsx")), dir.filePath(QStringLiteral("link.xlsx"))));
+    const QString gone = QDir::toNativeSeparators(dir.filePath(QStringLiteral("gone.mdb")));
+    struct Case {
+        QStringList args;
+        QStringList mentions;
+    };
+    const std::vector<Case> cases{
+        {{"sql", "select 1"}, {"kq.mdb", "是一个文件夹"}},
+        {{"init"}, {"kq.mdb", "是一个文件夹"}},
+        {{"--db", "link.mdb", "sql", "select 1"}, {"link.mdb", gone, "不存在"}},
+        {{"--db", "link.mdb", "init"}, {"link.mdb", "不存在"}},
+        {{"--db", "new.mdb", "import", "folder.csv"}, {"folder.csv", "是一个文件夹"}},
+        {{"--db", "new.mdb", "import", "link.xlsx"}, {"link.xlsx", "gone.xlsx", "不存在"}},
+        {{"--db", "new.mdb", "import", "missing.csv"}, {"missing.csv", "文件不存在"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = runCli(dir.path(), c.args);
+        EXPECT_EQ(r.status, 1);
+        for (const QString& m : c.mentions) EXPECT_TRUE(r.err.contains(m)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("gone.mdb"))));
+}
+
 } // namespace

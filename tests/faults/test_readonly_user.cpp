@@ -136,4 +136,14 @@ TEST_F(ReadOnlyUser, AFileTheUserMayNotWriteInAFolderTheyMay)
     readsButNeverWrites();
 }
 
+TEST_F(ReadOnlyUser, AFileTheUserMayNotReadIsNamedWithTheReason)
+{
+    if (getuid() != 0) GTEST_SKIP() << "a file is always readable to its owner here";
+    setModes(0755, 0600);
+    const UserRun r = runAsUser(m_dir, m_cli, {QStringLiteral("sql"), QStringLiteral("select 1")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("没有读取“kq.mdb”的权限"))) << r.err.toStdString();
+    EXPECT_EQ(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kq.mdb")});
+}
+
 } // namespace
