@@ -158,7 +158,9 @@ struct Collector::State {
     std::optional<PunchLayout> layout;
     std::optional<RowReader> reader;
     int rowsAfterTitles = 0;
+    qint64 handedOver = 0;
     PunchRows out;
+    std::function<void(ImportedPunch&&)> sink;
     // Equal texts share one string: an export repeats each name and number
     // on every punch.
     QSet<QString> texts;
@@ -185,6 +187,10 @@ struct Collector::State {
 };
 
 Collector::Collector(const QString& path) : d(std::make_unique<State>()) { d->path = path; }
+Collector::Collector(const QString& path, std::function<void(ImportedPunch&&)> sink) : Collector(path)
+{
+    d->sink = std::move(sink);
+}
 Collector::~Collector() = default;
 
 void Collector::begin(const QString& sheetName, bool date1904)
@@ -216,6 +222,11 @@ void Collector::row(int number, std::vector<SheetCell>&& cells)
         ++d->out.skippedWithoutTime;
         return;
     }
+    if (d->sink) {
+        ++d->handedOver;
+        d->sink(std::move(p));
+        return;
+    }
     d->share(p.bm);
     d->share(p.xm);
     d->share(p.ygbh);
@@ -225,6 +236,7 @@ void Collector::row(int number, std::vector<SheetCell>&& cells)
 PunchRows Collector::finish()
 {
     if (!d->layout) d->noTitles();
+    d->out.handedOver = d->handedOver;
     return std::move(d->out);
 }
 

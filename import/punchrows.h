@@ -1,6 +1,7 @@
 #pragma once
 #include "import/sheetdata.h"
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,8 @@ struct ImportedPunch {
 };
 
 struct PunchRows {
-    std::vector<ImportedPunch> punches;
+    std::vector<ImportedPunch> punches; // empty when a sink took them
+    qint64 handedOver = 0;              // punches given to the sink
     int skippedWithoutTime = 0; // rows whose punch time is empty
     QString punchTimeTitle;     // the title of that column: "日期时间", "时间"...
 };
@@ -27,6 +29,9 @@ constexpr int MaxTextLength = 50;
 class Collector : public RowSink {
 public:
     explicit Collector(const QString& path);
+    // Each punch is handed to sink as it is read rather than kept in the
+    // result, so that a sheet of any size takes no more memory than a row.
+    Collector(const QString& path, std::function<void(ImportedPunch&&)> sink);
     ~Collector() override;
     void begin(const QString& sheetName, bool date1904) override;
     void row(int number, std::vector<SheetCell>&& cells) override;

@@ -5,7 +5,12 @@
 #include "import/punchrows.h"
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
+#include "store/errors.h"
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryFile>
+#include <memory>
 
 namespace SpreadsheetImport {
 
@@ -26,20 +31,84 @@ private:
     QHash<qint64, QString> m_texts;
 };
 
-void insertPunches(Database& db, const std::vector<ImportedPunch>& punches, DayTexts& days)
-{
-    // New rows arrive with their nyr already, which is what dating them would give.
-    Statement insert(db, QStringLiteral("INSERT INTO kqk (bm, xm, ygbh, dksj, nyr) VALUES (?1, ?2, ?3, ?4, ?5)"));
-    for (const ImportedPunch& p : punches) {
-        insert.bind(1, p.bm);
-        insert.bind(2, p.xm);
-        insert.bind(3, p.ygbh);
-        insert.bind(4, p.dksj);
-        insert.bind(5, days.of(p.dksj));
-        insert.step();
-        insert.reset();
+// The punches read from the file wait in a keyed database of their own in
+// the temporary folder (attached to the connection, under the same key): the
+// import holds a row in memory at a time whatever the file's size, and
+// kq.mdb is not locked while the file is read. Writing there takes no lock
+// on kq.mdb.
+class Staging {
+public:
+    explicit Staging(Database& db) : m_db(db)
+    {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tallyvane-import-XXXXXX.db"));
+        file.setAutoRemove(false); // made 0600; the engine fills it
+        if (!file.open()) throw CommandRefused(QStringLiteral("无法在临时文件夹中创建导入用的文件（%1）").arg(file.errorString()));
+        m_file = file.fileName();
+        file.close();
+        try {
+            m_db.exec(QStringLiteral("ATTACH DATABASE ?1 AS staging"), {{QStringLiteral("?1"), m_file}});
+            m_attached = true;
+            m_db.exec(QStringLiteral("PRAGMA staging.journal_mode = OFF"));
+            m_db.exec(QStringLiteral("PRAGMA staging.synchronous = OFF"));
+            m_db.exec(QStringLiteral("CREATE TABLE staging.punch (bm, xm, ygbh, dksj, nyr)"));
+            m_db.exec(QStringLiteral("BEGIN"));
+            m_reading = true;
+            m_insert = std::make_unique<Statement>(
+                m_db, QStringLiteral("INSERT INTO staging.punch (bm, xm, ygbh, dksj, nyr) VALUES (?1, ?2, ?3, ?4, ?5)"));
+        } catch (...) {
+            close();
+            throw;
+        }
     }
-}
+    ~Staging() { close(); }
+
+    void add(const ImportedPunch& p)
+    {
+        m_insert->bind(1, p.bm);
+        m_insert->bind(2, p.xm);
+        m_insert->bind(3, p.ygbh);
+        m_insert->bind(4, p.dksj);
+        m_insert->bind(5, m_days.of(p.dksj));
+        m_insert->step();
+        m_insert->reset();
+    }
+
+    void readingDone()
+    {
+        m_insert.reset();
+        m_db.exec(QStringLiteral("COMMIT"));
+        m_reading = false;
+    }
+
+    // New rows arrive with their nyr already, which is what dating them would give.
+    void moveInto(Database& db)
+    {
+        db.exec(QStringLiteral(
+            "INSERT INTO kqk (bm, xm, ygbh, dksj, nyr) SELECT bm, xm, ygbh, dksj, nyr FROM staging.punch ORDER BY rowid"));
+    }
+
+private:
+    void close()
+    {
+        m_insert.reset();
+        try {
+            if (m_reading) m_db.exec(QStringLiteral("ROLLBACK"));
+            if (m_attached) m_db.exec(QStringLiteral("DETACH DATABASE staging"));
+        } catch (const TvError&) {
+        }
+        m_reading = m_attached = false;
+        if (!m_file.isEmpty()) {
+            QFile::remove(m_file);
+            QFile::remove(m_file + QStringLiteral("-journal"));
+        }
+    }
+
+    Database& m_db;
+    QString m_file;
+    std::unique_ptr<Statement> m_insert;
+    DayTexts m_days;
+    bool m_attached = false, m_reading = false;
+};
 
 // Rows that agree in every column but id (nulls agreeing) keep the one with
 // the smallest id. kqk_record, built for the import, covers the grouping and
@@ -70,19 +139,20 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
         // inserting the new ones with their nyr gives what dating all of them
         // after the insert would give.
         const SheetChoice choice = sheetName.isEmpty() ? SheetChoice::likeFile(path) : SheetChoice::byUser(sheetName);
-        PunchColumns::Collector collector(path);
+        Staging staging(db);
+        PunchColumns::Collector collector(path, [&](ImportedPunch&& p) { staging.add(p); });
         SheetReader::read(path, choice, collector);
         const PunchRows rows = collector.finish();
+        staging.readingDone();
         Transaction tx(db);
         // The transient table of earlier versions is never needed; one left
         // behind must not stay in the way.
         db.exec(QStringLiteral("DROP TABLE IF EXISTS tmp"));
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS kqk_record ON kqk (ygbh, dksj, bm, xm, bz, js, nyr, shi)"));
         PunchDating::dateUnmarkedRows(db);
-        outcome.read = int(rows.punches.size());
+        outcome.read = int(rows.handedOver);
         outcome.skippedWithoutTime = rows.skippedWithoutTime;
-        DayTexts days;
-        insertPunches(db, rows.punches, days);
+        staging.moveInto(db);
         if (rows.skippedWithoutTime > 0)
             panel.addLine(QStringLiteral("已跳过 %1 行：“%2”为空。").arg(rows.skippedWithoutTime).arg(rows.punchTimeTitle));
         panel.addLine(QStringLiteral("导入数据完成！"));

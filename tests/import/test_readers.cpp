@@ -123,7 +123,7 @@ TEST(SheetReaders, FaultsAreNamed)
         {"missing-column.xls", {"missing-column.xls", "“missing-column”", "“日期时间”"}},
         {"not-a-spreadsheet.xls", {"not-a-spreadsheet.xls", "不是电子表格"}},
         {"bad-date.xls", {"bad-date.xls", "“bad-date”", "第 3 行", "“日期时间”", "2010-13-45 25:00"}},
-        {"no-such-file.xls", {"no-such-file.xls", "无法打开"}},
+        {"no-such-file.xls", {"no-such-file.xls", "文件不存在"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
