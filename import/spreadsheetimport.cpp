@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QTemporaryFile>
 #include <memory>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace SpreadsheetImport {
 
@@ -40,7 +43,8 @@ class Staging {
 public:
     explicit Staging(Database& db) : m_db(db)
     {
-        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tallyvane-import-XXXXXX.db"));
+        removeAbandoned();
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tallyvane-import-%1-XXXXXX.db").arg(::getpid()));
         file.setAutoRemove(false); // made 0600; the engine fills it
         if (!file.open()) throw CommandRefused(QStringLiteral("无法在临时文件夹中创建导入用的文件（%1）").arg(file.errorString()));
         m_file = file.fileName();
@@ -64,13 +68,19 @@ public:
 
     void add(const ImportedPunch& p)
     {
-        m_insert->bind(1, p.bm);
-        m_insert->bind(2, p.xm);
-        m_insert->bind(3, p.ygbh);
-        m_insert->bind(4, p.dksj);
-        m_insert->bind(5, m_days.of(p.dksj));
-        m_insert->step();
-        m_insert->reset();
+        try {
+            m_insert->bind(1, p.bm);
+            m_insert->bind(2, p.xm);
+            m_insert->bind(3, p.ygbh);
+            m_insert->bind(4, p.dksj);
+            m_insert->bind(5, m_days.of(p.dksj));
+            m_insert->step();
+            m_insert->reset();
+        } catch (const DatabaseError& e) {
+            // The engine's message names kq.mdb; this file is the one that failed.
+            throw CommandRefused(QStringLiteral("无法写入导入用的临时文件“%1”（临时文件夹所在的磁盘可能已满）：%2。数据未改变")
+                                     .arg(QDir::toNativeSeparators(m_file), e.message()));
+        }
     }
 
     void readingDone()
@@ -88,6 +98,19 @@ public:
     }
 
 private:
+    // Left by an import that was killed; a living process's file is its own.
+    static void removeAbandoned()
+    {
+        const QDir tmp(QDir::tempPath());
+        for (const QString& name : tmp.entryList({QStringLiteral("tallyvane-import-*.db")}, QDir::Files)) {
+            const qint64 pid = name.section(u'-', 2, 2).toLongLong();
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+                QFile::remove(tmp.filePath(name));
+                QFile::remove(tmp.filePath(name) + QStringLiteral("-journal"));
+            }
+        }
+    }
+
     void close()
     {
         m_insert.reset();

@@ -323,4 +323,23 @@ TEST(HostileFiles, MessagesNameTheFileAndTheReason)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("gone.mdb"))));
 }
 
+// A text no workbook cell can hold (typed in with sql, say) fails the export
+// by its cell; the workbook is not written without it.
+TEST(HostileFiles, AnExportThatCannotHoldACellFailsNamingIt)
+{
+    QTemporaryDir dir;
+    {
+        auto db = Database::open(dir.filePath(QStringLiteral("kq.mdb")));
+        db->exec(QStringLiteral("INSERT INTO kqk (bm, xm, ygbh, dksj, bz, js, nyr) VALUES ('办公室', ?1, '5', '2010-11-01 08:00:00', '正常', 1, '2010-11-01')"),
+                 {{QStringLiteral("?1"), QString(40000, u'名')}});
+    }
+    const QString sheet = dir.filePath(QStringLiteral("sheet.xlsx"));
+    const CliResult r = runCli(dir.path(), {"sheet", "2010-11", "--xlsx", sheet});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("无法导出Excel文件"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("第 3 行第 2 列"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sheet));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".xlsx-export-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 } // namespace
