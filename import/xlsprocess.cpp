@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,10 +26,16 @@ QString readerProgram()
     return QFileInfo(self).absolutePath() + QStringLiteral("/tallyvane-xls-reader");
 }
 
+// An .xls sheet has at most 65,536 rows of 256 cells; a real export's
+// comes to a few megabytes. Cells that each repeat one long shared string
+// could make it gigabytes: beyond this it is refused.
+constexpr qsizetype MaxStreamBytes = 128 * 1024 * 1024;
+
 struct Run {
     QByteArray out;
     int status = -1;
     int spawnError = 0;
+    bool tooLarge = false;
 };
 
 Run runReader(const QString& program, const QString& path, const SheetChoice& choice)
@@ -56,8 +63,15 @@ Run runReader(const QString& program, const QString& path, const SheetChoice& ch
         char buf[65536];
         for (;;) {
             const ssize_t got = read(fds[0], buf, sizeof buf);
-            if (got > 0) run.out.append(buf, got);
-            else if (got == 0 || errno != EINTR) break;
+            if (got > 0) {
+                run.out.append(buf, got);
+                if (run.out.size() > MaxStreamBytes) {
+                    run.tooLarge = true;
+                    run.out = QByteArray();
+                    kill(pid, SIGKILL);
+                    break;
+                }
+            } else if (got == 0 || errno != EINTR) break;
         }
         while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
         }
@@ -76,6 +90,8 @@ SheetData readXls(const QString& path, const SheetChoice& choice)
     const Run run = runReader(program, path, choice);
     if (run.spawnError != 0)
         fail(path, QStringLiteral("无法启动读取程序“%1”（%2）").arg(program, QString::fromLocal8Bit(strerror(run.spawnError))));
+    if (run.tooLarge)
+        fail(path, QStringLiteral("工作表的内容超过 %1 MB，不像考勤导出的文件（文件可能已损坏）").arg(MaxStreamBytes / (1024 * 1024)));
     const bool exited = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
     const auto decoded = exited ? SheetStream::decode(run.out) : std::nullopt;
     if (!decoded) fail(path, QStringLiteral("文件已损坏，无法读取（Excel 97-2003 工作簿的内容不完整或有误）"));

@@ -169,10 +169,17 @@ SheetData readXlsHere(const QString& path, const SheetChoice& choice)
         fail(path, QStringLiteral("无法读取工作表“%1”").arg(sheet.sheetName));
     const BiffScan scan = stream ? BiffScan::of(*stream, sheet.sheetName) : BiffScan{};
     sheet.rows.reserve(rows);
+    // Cells may each name one long shared string: a small file could make
+    // gigabytes of text. No export holds near this much.
+    constexpr qint64 MaxTextChars = 64 * 1024 * 1024;
+    qint64 textChars = 0;
     for (unsigned r = 0; r < rows; ++r) {
         std::vector<SheetCell> cells(cols);
         for (unsigned short c = 0; c < cols; ++c) {
             cells[c] = readCell(xls.h, r, c);
+            textChars += cells[c].text.size();
+            if (textChars > MaxTextChars)
+                fail(path, QStringLiteral("工作表“%1”的文字超过 128 MB，不像考勤导出的文件（文件可能已损坏）").arg(sheet.sheetName));
             if (cells[c].isEmpty() && scan.formulaCells.contains(BiffScan::key(r, c)))
                 cells[c] = SheetCell::ofUnresolved(formulaCell());
         }

@@ -9,10 +9,26 @@
 #include <QString>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TV_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TV_UNDER_ASAN 1
+#endif
+#endif
 
 int main(int argc, char** argv)
 {
+#ifndef TV_UNDER_ASAN
+    // A workbook that makes the reading library allocate without end ends
+    // this process, which the program reports as a damaged file. (The
+    // sanitizers reserve far more address space than this.)
+    const rlimit cap{rlim_t(1) << 30, rlim_t(1) << 30};
+    setrlimit(RLIMIT_AS, &cap);
+#endif
     const bool named = argc == 4 && std::strcmp(argv[3], "--named") == 0;
     if (argc != 3 && !named) {
         std::fprintf(stderr, "usage: tallyvane-xls-reader FILE SHEET [--named]\n");

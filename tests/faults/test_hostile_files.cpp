@@ -2,6 +2,7 @@
 // with a message (exit 1, no signal), kq.mdb stays byte for byte as it was,
 // and the process's peak memory stays bounded whatever the file claims.
 #include "testsupport.h"
+#include "bench/biff8writer.h"
 #include "store/database.h"
 #include <QDir>
 #include <QFile>
@@ -245,6 +246,15 @@ TEST(HostileFiles, EachIsRefusedWithoutASignalWithinBoundedMemoryAndKqkUntouched
              writeBytes(p, "部门,姓名,登记号码,日期时间\n办公室," + QByteArray(50 << 20, 'a') + ",7,2010-11-01 08:00:00\n");
          },
          {"第 2 行", "“姓名”有 52428800 个字符", "最多 50 个字符"}},
+        {"repeated-string.xls",
+         [](const QString& p) { // 600 KB: 60,000 cells naming one shared string of 4,000 characters
+             using B = Biff8Writer;
+             std::vector<B::Row> rows{{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("日期时间")}};
+             const QString name(4000, u'名');
+             for (int i = 0; i < 60000; ++i) rows.push_back({B::text("办公室"), B::text(name)});
+             B::write(p, QStringLiteral("repeated-string"), rows);
+         },
+         {"超过 128 MB"}},
         {"long-number.xlsx",
          [&](const QString& p) {
              writeWorkbook(p, {sheetXml("<row r=\"2\">" + textCell("A2", "办公室") + textCell("B2", "测试乙") + textCell("C2", QByteArray(51, '9')) + punchCell("D2") + "</row>")});
