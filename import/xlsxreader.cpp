@@ -135,6 +135,53 @@ private:
     unzFile m_zip;
 };
 
+// The parser as this reader uses it, counting how deep elements nest: the
+// parser keeps every open element, so a part that opens elements without
+// end would take memory without end. Workbook parts nest a few levels deep.
+class Xml {
+public:
+    static constexpr int MaxDepth = 64;
+    void setDevice(QIODevice* device) { m_xml.setDevice(device); }
+    QXmlStreamReader::TokenType readNext()
+    {
+        const auto t = m_xml.readNext();
+        if (t == QXmlStreamReader::StartElement && ++m_depth > MaxDepth)
+            m_xml.raiseError(QStringLiteral("元素嵌套超过 %1 层").arg(MaxDepth));
+        else if (t == QXmlStreamReader::EndElement) --m_depth;
+        return m_xml.tokenType();
+    }
+    bool readNextStartElement()
+    {
+        while (readNext() != QXmlStreamReader::Invalid) {
+            if (isEndElement() || m_xml.isEndDocument()) return false;
+            if (isStartElement()) return true;
+        }
+        return false;
+    }
+    void skipCurrentElement()
+    {
+        for (int depth = 1; depth > 0 && readNext() != QXmlStreamReader::Invalid;) {
+            if (isStartElement()) ++depth;
+            else if (isEndElement()) --depth;
+        }
+    }
+    bool atEnd() const { return m_xml.atEnd(); }
+    bool hasError() const { return m_xml.hasError(); }
+    bool isStartElement() const { return m_xml.isStartElement(); }
+    bool isEndElement() const { return m_xml.isEndElement(); }
+    bool isCharacters() const { return m_xml.isCharacters(); }
+    QXmlStreamReader::TokenType tokenType() const { return m_xml.tokenType(); }
+    QStringView name() const { return m_xml.name(); }
+    QStringView text() const { return m_xml.text(); }
+    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
+    qint64 lineNumber() const { return m_xml.lineNumber(); }
+    QString errorString() const { return m_xml.errorString(); }
+
+private:
+    QXmlStreamReader m_xml;
+    int m_depth = 0;
+};
+
 // Parses one part and says, naming it, why a part cannot be used.
 class PartReader {
 public:
@@ -150,7 +197,7 @@ public:
 
     // The part as a parser positioned on its root element; nothing when the
     // zip lacks the part and it may be missing.
-    QXmlStreamReader* open(ZipArchive& zip, qint64 limit, bool required)
+    Xml* open(ZipArchive& zip, qint64 limit, bool required)
     {
         m_limit = limit;
         bool unreadable = false;
@@ -200,14 +247,14 @@ private:
     const QString& m_path;
     QString m_name, m_label;
     std::unique_ptr<ZipPart> m_part;
-    QXmlStreamReader m_xml;
+    Xml m_xml;
     qint64 m_limit = 0;
 };
 
-QString attr(const QXmlStreamReader& x, QLatin1String name) { return x.attributes().value(name).toString(); }
+QString attr(const Xml& x, QLatin1String name) { return x.attributes().value(name).toString(); }
 
 // The relationship id of a <sheet>: r:id, whatever prefix the file uses.
-QString relationId(const QXmlStreamReader& x)
+QString relationId(const Xml& x)
 {
     for (const QXmlStreamAttribute& a : x.attributes())
         if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) return a.value().toString();
@@ -216,7 +263,7 @@ QString relationId(const QXmlStreamReader& x)
 
 // The text of the element the reader stands on, at most MaxCellChars long;
 // tooLong is set (and reading stops) when it is longer.
-QString boundedText(QXmlStreamReader& x, bool& tooLong)
+QString boundedText(Xml& x, bool& tooLong)
 {
     QString out;
     int depth = 1;
@@ -236,7 +283,7 @@ QString boundedText(QXmlStreamReader& x, bool& tooLong)
 
 // Text of the element the reader stands on, rich-text runs joined, phonetic
 // guides (rPh) left out.
-QString stringItem(QXmlStreamReader& x, bool& tooLong)
+QString stringItem(Xml& x, bool& tooLong)
 {
     QString out;
     int depth = 1, phonetic = 0;
@@ -287,7 +334,7 @@ StringTable sharedStrings(const QString& path, ZipArchive& zip)
 {
     StringTable out;
     PartReader part(path, QStringLiteral("xl/sharedStrings.xml"));
-    QXmlStreamReader* x = part.open(zip, StringsPartLimit, false);
+    Xml* x = part.open(zip, StringsPartLimit, false);
     if (!x) return out;
     while (!x->atEnd() && !x->hasError()) {
         x->readNext();
@@ -341,7 +388,7 @@ std::vector<bool> dateStyles(const QString& path, ZipArchive& zip)
     QHash<int, QString> customFormats;
     std::vector<bool> out;
     PartReader part(path, QStringLiteral("xl/styles.xml"));
-    QXmlStreamReader* x = part.open(zip, SmallPartLimit, false);
+    Xml* x = part.open(zip, SmallPartLimit, false);
     if (!x) return out;
     bool inCellXfs = false;
     while (!x->atEnd() && !x->hasError()) {
@@ -402,7 +449,7 @@ WorkbookInfo workbookInfo(const QString& path, ZipArchive& zip)
 {
     WorkbookInfo info;
     PartReader part(path, QStringLiteral("xl/workbook.xml"));
-    QXmlStreamReader* x = part.open(zip, SmallPartLimit, true);
+    Xml* x = part.open(zip, SmallPartLimit, true);
     while (!x->atEnd() && !x->hasError()) {
         x->readNext();
         if (!x->isStartElement()) continue;
@@ -422,7 +469,7 @@ QHash<QString, QString> sheetParts(const QString& path, ZipArchive& zip)
 {
     QHash<QString, QString> out;
     PartReader part(path, QStringLiteral("xl/_rels/workbook.xml.rels"));
-    QXmlStreamReader* x = part.open(zip, SmallPartLimit, true);
+    Xml* x = part.open(zip, SmallPartLimit, true);
     while (!x->atEnd() && !x->hasError()) {
         x->readNext();
         if (x->isStartElement() && x->name() == QLatin1String("Relationship")) {
@@ -439,7 +486,7 @@ public:
     SheetParser(PartReader& part, const StringTable& strings, const std::vector<bool>& dateStyles, bool date1904)
         : m_part(part), m_strings(strings), m_dateStyles(dateStyles), m_date1904(date1904) {}
 
-    void parse(QXmlStreamReader& x, RowSink& sink)
+    void parse(Xml& x, RowSink& sink)
     {
         int nextRow = 1;
         // A row number appears once in a sheet: more rows than numbers is a
@@ -475,7 +522,7 @@ private:
                            .arg(SheetReader::MaxColumns));
     }
 
-    std::vector<SheetCell> readRow(QXmlStreamReader& x, int rowNumber)
+    std::vector<SheetCell> readRow(Xml& x, int rowNumber)
     {
         std::vector<SheetCell> cells;
         qint64 chars = 0;
@@ -506,7 +553,7 @@ private:
         return cells;
     }
 
-    SheetCell readCell(QXmlStreamReader& x, const QString& type, int style, bool& tooLong)
+    SheetCell readCell(Xml& x, const QString& type, int style, bool& tooLong)
     {
         QString value, inlineText;
         bool hasInline = false, hasValue = false, hasFormula = false;
@@ -577,7 +624,7 @@ void readSheet(Workbook& book, const WorkbookInfo::Sheet& chosen, RowSink& sink)
     if (partName.isEmpty())
         SheetReader::fail(book.path, QStringLiteral("文件已损坏：找不到工作表“%1”的数据").arg(chosen.name));
     PartReader part(book.path, partName, chosen.name);
-    QXmlStreamReader* x = part.open(book.zip, SheetPartLimit, true);
+    Xml* x = part.open(book.zip, SheetPartLimit, true);
     sink.begin(chosen.name, book.date1904);
     SheetParser(part, book.strings, book.dateStyles, book.date1904).parse(*x, sink);
 }

@@ -210,6 +210,9 @@ TEST(HostileFiles, EachIsRefusedWithoutASignalWithinBoundedMemoryAndKqkUntouched
         {"far-row.xlsx", [&](const QString& p) { writeWorkbook(p, {sheetXml("<row r=\"1048577\">" + textCell("A1048577", "x") + "</row>")}); },
          {"1048577"}},
         {"bomb.xlsx", [&](const QString& p) { writeBomb(p); }, {"xl/worksheets/sheet1.xml", "解压后超过"}},
+        {"deep.xlsx", // elements opened without end: the parser keeps each
+         [&](const QString& p) { writeWorkbook(p, {sheetXml("<row r=\"2\"><c r=\"A2\">" + QByteArray("<x>").repeated(100000) + "</c></row>")}); },
+         {"嵌套超过"}},
         {"huge-text.xlsx",
          [&](const QString& p) { writeWorkbook(p, {sheetXml("<row r=\"2\">" + textCell("B2", QByteArray(3 << 20, 'a')) + "</row>")}); },
          {"连续文字或标记"}},
