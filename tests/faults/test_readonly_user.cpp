@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include "store/database.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,6 +135,34 @@ TEST_F(ReadOnlyUser, AFileTheUserMayNotWriteInAFolderTheyMay)
     if (getuid() != 0) GTEST_SKIP() << "needs root to give the folder to another user";
     setModes(0777, 0644);
     readsButNeverWrites();
+}
+
+// A -wal holding commits not yet in the file (its writer was killed): read
+// as unchanging, the file would show the records without them. It is read
+// through the engine's locks instead, and where this user cannot do that the
+// message says what helps; nothing is made or changed beside it.
+TEST_F(ReadOnlyUser, ALogWithCommitsNotInTheFileIsNeverSkipped)
+{
+    if (getuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+    const pid_t writer = fork();
+    if (writer == 0) {
+        auto db = Database::open(m_db);
+        db->exec(QStringLiteral("INSERT INTO kqk (bm, xm, ygbh, dksj, nyr) VALUES ('办公室', '测试戊', '5', '2010-11-02 08:00:00', '2010-11-02')"));
+        _exit(0); // killed, as it were: the log is not folded in
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_GT(QFileInfo(m_db + QStringLiteral("-wal")).size(), 0);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(m_db + QLatin1String(suffix)).constData(), 0644), 0);
+    const QByteArray wal = fileBytes(m_db + QStringLiteral("-wal"));
+    const UserRun r = runAsUser(m_dir, m_cli, {QStringLiteral("sql"), QStringLiteral("select count(*) from kqk")});
+    if (r.status == 0) EXPECT_EQ(r.out, QStringLiteral("count(*)\n3\n")); // with the logged record
+    else EXPECT_TRUE(r.err.contains(QStringLiteral("请让能写入它的用户打开一次"))) << r.err.toStdString();
+    EXPECT_EQ(fileBytes(m_db + QStringLiteral("-wal")), wal);
+    // Its owner then opens it whole.
+    auto db = Database::open(m_db);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM kqk")).toInt(), 3);
 }
 
 TEST_F(ReadOnlyUser, AFileTheUserMayNotReadIsNamedWithTheReason)
