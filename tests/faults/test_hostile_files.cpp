@@ -6,11 +6,16 @@
 #include "store/database.h"
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <cstdio>
 #include <functional>
+#include <set>
+#include <utility>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -353,6 +358,51 @@ TEST(HostileFiles, AnExportThatCannotHoldACellFailsNamingIt)
     EXPECT_TRUE(r.err.contains(QStringLiteral("第 3 行第 2 列"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(sheet));
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".xlsx-export-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The file is read before the write lock is taken: while a long file is
+// still being read, another process writes without waiting.
+TEST(HostileFiles, ALongReadKeepsNoOtherCommandWaiting)
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkdir(tmp));
+    const QString file = dir.filePath(QStringLiteral("long.xlsx"));
+    QByteArray rows;
+    std::set<std::pair<int, QByteArray>> punches; // equal rows are one punch
+    for (int r = 2; r <= 300000; ++r) {
+        const QByteArray serial = QByteArray::number(40483 + r % 28) + '.' + QByteArray::number(r % 97).rightJustified(2, '0');
+        punches.insert({r % 500, serial});
+        rows += "<row r=\"" + QByteArray::number(r) + "\">" + textCell("A", "办公室") + textCell("B", "测试己") +
+                "<c><v>" + QByteArray::number(r % 500) + "</v></c><c><v>" + serial + "</v></c></row>";
+    }
+    writeWorkbook(file, {sheetXml(rows)});
+    { auto db = Database::open(dir.filePath(QStringLiteral("kq.mdb"))); }
+
+    QProcess import;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp); // where the import keeps what it has read
+    import.setProcessEnvironment(env);
+    import.setWorkingDirectory(dir.path());
+    import.start(QStringLiteral(TV_CLI), {QStringLiteral("import"), file});
+    ASSERT_TRUE(import.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (QDir(tmp).entryList({QStringLiteral("tallyvane-import-*.db")}, QDir::Files).isEmpty() && waited.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_EQ(import.state(), QProcess::Running) << "the import ended before the test could write";
+
+    QProcessEnvironment impatient = QProcessEnvironment::systemEnvironment();
+    impatient.insert(QStringLiteral("TALLYVANE_BUSY_TIMEOUT_MS"), QStringLiteral("0"));
+    const CliResult write = runCli(dir.path(), {"calendar", "2010-11-06", "work"}, impatient);
+    EXPECT_EQ(write.status, 0) << write.err.toStdString();
+    EXPECT_EQ(import.state(), QProcess::Running) << "the write came after the reading";
+
+    ASSERT_TRUE(import.waitForFinished(300000));
+    EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
+    auto db = Database::open(dir.filePath(QStringLiteral("kq.mdb")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM kqk")).toInt(), int(punches.size()));
+    EXPECT_EQ(QDir(tmp).entryList(QDir::Files), QStringList());
 }
 
 } // namespace
