@@ -1,9 +1,9 @@
 #include "import/sheetreader.h"
 #include "store/errors.h"
+#include "store/filecheck.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace SheetReader {
 
@@ -18,12 +18,9 @@ SheetData read(const QString& path, const SheetChoice& choice)
 
 void read(const QString& path, const SheetChoice& choice, RowSink& sink)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.exists())
-        fail(path, QStringLiteral("它是指向“%1”的链接，而那个文件不存在").arg(QDir::toNativeSeparators(info.symLinkTarget())));
-    if (!info.exists()) fail(path, QStringLiteral("文件不存在"));
-    if (info.isDir()) fail(path, QStringLiteral("它是一个文件夹，不是电子表格文件"));
-    if (::access(QFile::encodeName(path).constData(), R_OK) != 0) fail(path, QStringLiteral("没有读取它的权限"));
+    const QString blocked = FileCheck::problem(path);
+    if (!blocked.isEmpty()) fail(path, blocked);
+    if (!QFileInfo::exists(path)) fail(path, QStringLiteral("文件不存在"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("无法打开文件（%1）").arg(f.errorString()));
     const QByteArray head = f.read(8);

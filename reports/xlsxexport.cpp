@@ -99,8 +99,7 @@ void writeWorkbook(const QString& path, const std::function<void(lxw_workbook*)>
     }
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) throw CommandRefused(failure(path, QString::fromUtf8(lxw_strerror(err))));
-    // It holds punch records: private to its owner, as the temporary file was made.
-    QFile::setPermissions(tmp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // It holds punch records: it keeps the temporary file's mode, the owner's alone.
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw CommandRefused(failure(path, QString::fromLocal8Bit(std::strerror(errno))));
 }

@@ -1,6 +1,7 @@
 #include "store/database.h"
 #include "store/databasekey.h"
 #include "store/errors.h"
+#include "store/filecheck.h"
 #include "store/privatefile.h"
 #include "store/processlocks.h"
 #include "store/schema.h"
@@ -37,20 +38,6 @@ bool markedReadOnly(const QFileInfo& file)
 bool mayWrite(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-// What stands in the way of opening path as a database, said plainly; empty
-// when nothing does (or the file is missing and may be made).
-QString obstacle(const QString& path)
-{
-    const QFileInfo file(path);
-    if (file.isSymLink() && !file.exists())
-        return QStringLiteral("“%1”是指向“%2”的链接，而那个文件不存在").arg(native(path), native(file.symLinkTarget()));
-    if (file.isDir()) return QStringLiteral("“%1”是一个文件夹，不是考勤数据库文件").arg(native(path));
-    if (file.exists() && !file.isFile()) return QStringLiteral("“%1”不是普通文件").arg(native(path));
-    if (file.exists() && ::access(QFile::encodeName(path).constData(), R_OK) != 0)
-        return QStringLiteral("没有读取“%1”的权限（%2）").arg(native(path), QString::fromLocal8Bit(strerror(errno)));
-    return QString();
-}
 
 } // namespace
 
@@ -171,7 +158,7 @@ void Database::createWhole(const QString& path)
 
 std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode)
 {
-    const QString blocked = obstacle(path);
+    const QString blocked = FileCheck::problem(path);
     if (!blocked.isEmpty()) throw DatabaseError(QStringLiteral("无法打开数据库：") + blocked);
     const bool exists = QFileInfo::exists(path);
     if (mode == OpenMode::CreateNew && exists)

@@ -2,6 +2,7 @@
 #include "store/backup.h"
 #include "store/database.h"
 #include "store/errors.h"
+#include "store/filecheck.h"
 #include "store/privatefile.h"
 #include "store/schema.h"
 #include <QCoreApplication>
@@ -112,13 +113,10 @@ namespace Restore {
 QString replaceWith(const QString& linkOrFile, const QString& backupFile)
 {
     // A kq.mdb that is a link stays one: its target is what gets restored.
+    const QString blocked = FileCheck::problem(linkOrFile);
+    if (!blocked.isEmpty()) refuse(blocked);
     const QFileInfo given(linkOrFile);
-    QString databasePath = linkOrFile;
-    if (given.isSymLink()) {
-        databasePath = given.canonicalFilePath();
-        if (databasePath.isEmpty())
-            refuse(QStringLiteral("“%1”是指向“%2”的链接，而那个文件不存在").arg(native(linkOrFile), native(given.symLinkTarget())));
-    }
+    const QString databasePath = given.isSymLink() ? given.canonicalFilePath() : linkOrFile;
     const QFileInfo source(backupFile);
     if (!source.isFile()) refuse(QStringLiteral("文件“%1”不存在").arg(native(backupFile)));
     if (source.canonicalFilePath() == QFileInfo(databasePath).canonicalFilePath())

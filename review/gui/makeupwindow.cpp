@@ -1,4 +1,5 @@
 #include "review/gui/makeupwindow.h"
+#include "widgets/plaintext.h"
 #include "widgets/dialogs.h"
 #include "widgets/gridview.h"
 #include "widgets/qttranslation.h"
@@ -119,7 +120,9 @@ void MakeUpWindow::updatePreview()
 }
 
 // Each value gets the width its text needs (the designed one at least), with
-// a gap before the next; the button keeps its place on the right.
+// a gap before the next; the button keeps its place on the right. A name too
+// long for the room left of the button is cut at its own edge, never laid
+// over the number or the button; its tooltip shows it whole.
 void MakeUpWindow::layoutPreview()
 {
     const QFontMetrics fm(m_dateLabel->font());
@@ -131,6 +134,11 @@ void MakeUpWindow::layoutPreview()
     fit(m_name, 51, QString());
     fit(m_number, 23, QString());
     const int gap = 8;
+    const int room = m_button->x() - gap - m_name->x();
+    m_number->resize(std::min(m_number->width(), room / 2), m_number->height());
+    m_name->resize(std::min(m_name->width(), room - gap - m_number->width()), m_name->height());
+    m_name->setToolTip(PlainText::tooltip(m_name->text()));
+    m_number->setToolTip(PlainText::tooltip(m_number->text()));
     m_slotTime->move(m_dateLabel->geometry().right() + 1 + gap, m_slotTime->y());
     m_number->move(m_name->geometry().right() + 1 + gap, m_number->y());
 }

@@ -108,10 +108,7 @@ private slots:
     {
         Session session(m_fixture->path());
         MainWindow w(session);
-        createSecondaryWindows(w.windows(), session);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* makeUp = qobject_cast<MakeUpWindow*>(w.windows().makeUp);
+        auto* makeUp = shownWithMakeUp(w);
         QVERIFY(makeUp);
         QCOMPARE(makeUp->windowTitle(), QStringLiteral("补卡"));
         const QString today = DateTexts::formatDate(
@@ -168,10 +165,8 @@ private slots:
                                 {{QStringLiteral("?1"), name}, {QStringLiteral("?2"), number}});
         Session session(m_fixture->path());
         MainWindow w(session);
-        createSecondaryWindows(w.windows(), session);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* makeUp = qobject_cast<MakeUpWindow*>(w.windows().makeUp);
+        auto* makeUp = shownWithMakeUp(w);
+        QVERIFY(makeUp);
         makeUp->show();
         QVERIFY(QTest::qWaitForWindowExposed(makeUp));
         const int row = employeeRow(session, "<b>9</b>");
@@ -182,6 +177,9 @@ private slots:
             QCOMPARE(l->textFormat(), Qt::PlainText);
         QCOMPARE(makeUp->nameLabel()->text(), name);
         QCOMPARE(makeUp->numberLabel()->text(), number);
+        // A long name is cut at its own edge: the number and the button stay clear.
+        QVERIFY(makeUp->nameLabel()->geometry().right() < makeUp->numberLabel()->x());
+        QVERIFY(makeUp->numberLabel()->geometry().right() < makeUp->makeUpButton()->x());
         WindowFixture::keepScreenshot(makeUp, QStringLiteral("makeup-window-markup"));
 
         // A message naming a file, and the sheet chooser's prompt.
@@ -240,6 +238,15 @@ private slots:
     }
 
 private:
+    // The main window shown with its secondary windows made; their make-up
+    // window, or nothing when the main window did not show.
+    static MakeUpWindow* shownWithMakeUp(MainWindow& w)
+    {
+        createSecondaryWindows(w.windows(), w.session());
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) return nullptr;
+        return qobject_cast<MakeUpWindow*>(w.windows().makeUp);
+    }
     static int employeeRow(Session& session, const char* ygbh)
     {
         DataSet& e = session.employeeList();
