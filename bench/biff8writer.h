@@ -4,16 +4,21 @@
 #include <utility>
 #include <vector>
 
-// The smallest Excel 97-2003 workbook FreeXL reads: one sheet of text and
-// number cells, date-times as numbers in a date-time format, in a compound
-// file. Enough to build large import inputs without a spreadsheet program.
+// Excel 97-2003 workbooks as spreadsheet programs and clocks write them: text
+// and number cells, date-times as numbers in a date-time format, in a
+// compound file; and, on request, the structures other writers use (strings
+// split across records, RK numbers, LABEL records, Excel 95's format, 1904
+// dates, hidden sheets, a small stream). Enough to build import inputs
+// without a spreadsheet program.
 class Biff8Writer {
 public:
     struct Cell {
         // Formula: a constant formula whose stored result is number, in the
         // date-time format when asDateTime.
         // Date, Time: a date-time in a date-only or time-only format.
-        enum class Kind { Empty, Text, Number, DateTime, Formula, Date, Time } kind = Kind::Empty;
+        // FormulaText, FormulaBool, FormulaError: a formula whose stored
+        // result is text, number as a truth value, or the error code number.
+        enum class Kind { Empty, Text, Number, DateTime, Formula, Date, Time, FormulaText, FormulaBool, FormulaError } kind = Kind::Empty;
         bool asDateTime = false;
         QString text;
         double number = 0;
@@ -34,6 +39,9 @@ public:
     {
         Cell c; c.kind = Cell::Kind::Formula; c.number = result; c.asDateTime = asDateTime; return c;
     }
+    static Cell formulaText(const QString& t) { Cell c; c.kind = Cell::Kind::FormulaText; c.text = t; return c; }
+    static Cell formulaBool(bool b) { Cell c; c.kind = Cell::Kind::FormulaBool; c.number = b; return c; }
+    static Cell formulaError(int code) { Cell c; c.kind = Cell::Kind::FormulaError; c.number = code; return c; }
     static double serialOf(DateTime d) { return double(d.seconds()) / 86400.0; }
 
     // 0-based, inclusive.
@@ -42,11 +50,29 @@ public:
         std::vector<Range> merged;
         // Marks the workbook as saved with a password (its records stay plain).
         bool passwordProtected = false;
+        // Dates counted from 1904-01-01.
+        bool date1904 = false;
+        // Shared strings in records of at most this many bytes, split inside
+        // strings, the rest of a split string one byte wide where it can be;
+        // every other string carries rich-text runs and phonetic text.
+        int stringRecordLimit = 8224;
+        // Numbers as RK values, several in a row as one MULRK record.
+        bool rkNumbers = false;
+        // Texts as LABEL records rather than shared strings.
+        bool labels = false;
+        // Excel 5.0/95: a Book stream, texts as LABEL records in codePage.
+        bool biff5 = false;
+        int codePage = 1200;
+        // Written bottom row first, as some writers order their cells.
+        bool rowsReversed = false;
+        // Not padded to 4,096 bytes: the stream goes into the mini stream.
+        bool smallStream = false;
     };
 
     struct Sheet {
         QString name;
         std::vector<Row> rows;
+        bool hidden = false;
     };
 
     // At most 65,536 rows. Throws std::runtime_error when the file cannot be written.

@@ -17,15 +17,20 @@ std::optional<CompoundFile> CompoundFile::parse(const QByteArray& file)
     const quint16 shift = u16At(file.constData() + 0x1E);
     if (shift != 9 && shift != 12) return std::nullopt;
     cf.m_sectorSize = 1 << shift;
+    const quint16 miniShift = u16At(file.constData() + 0x20);
+    cf.m_miniSectorSize = miniShift >= 6 && miniShift < shift ? 1 << miniShift : 64;
     cf.m_miniCutoff = u32At(file.constData() + 0x38);
     if (!cf.readFat() || !cf.readDirectory()) return std::nullopt;
+    cf.readMiniStream();
     return cf;
 }
 
-const char* CompoundFile::sector(quint32 n) const
+// Some writers end the file inside its last sector: a sector that starts
+// within the file is read, and what is missing reads as zeros.
+const char* CompoundFile::sector(quint32 n, bool partial) const
 {
     const qint64 offset = (qint64(n) + 1) * m_sectorSize;
-    if (n >= 0xFFFFFFFA || offset + m_sectorSize > m_file.size()) return nullptr;
+    if (n >= 0xFFFFFFFA || offset >= m_file.size() || (!partial && offset + m_sectorSize > m_file.size())) return nullptr;
     return m_file.constData() + offset;
 }
 
@@ -35,7 +40,7 @@ bool CompoundFile::readFat()
 {
     const char* h = m_file.constData();
     const quint32 fatSectors = u32At(h + 0x2C);
-    const qint64 maxSectors = m_file.size() / m_sectorSize;
+    const qint64 maxSectors = (m_file.size() + m_sectorSize - 1) / m_sectorSize;
     if (fatSectors > maxSectors) return false;
     std::vector<quint32> fatList;
     for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i) fatList.push_back(u32At(h + 0x4C + 4 * i));
@@ -61,11 +66,13 @@ std::optional<QByteArray> CompoundFile::chain(quint32 start, quint64 limit) cons
 {
     QByteArray out;
     quint32 n = start;
-    const qint64 maxSteps = m_file.size() / m_sectorSize;
+    const qint64 maxSteps = (m_file.size() + m_sectorSize - 1) / m_sectorSize;
     for (qint64 steps = 0; n != EndOfChain && quint64(out.size()) < limit; ++steps) {
-        const char* s = sector(n);
+        const char* s = sector(n, true);
         if (!s || steps > maxSteps || n >= m_fat.size()) return std::nullopt;
-        out.append(s, m_sectorSize);
+        const qint64 inFile = m_file.constData() + m_file.size() - s;
+        out.append(s, qMin<qint64>(m_sectorSize, inFile));
+        if (inFile < m_sectorSize) out.append(QByteArray(m_sectorSize - inFile, '\0'));
         n = m_fat[n];
     }
     return out;
@@ -100,11 +107,47 @@ QStringList CompoundFile::streamNames() const
     return out;
 }
 
+// The mini stream holds the streams under the cut-off, in sectors of 64
+// bytes chained by the mini FAT. A file without one has no small streams.
+void CompoundFile::readMiniStream()
+{
+    const char* h = m_file.constData();
+    const quint32 miniFatSectors = u32At(h + 0x40);
+    if (miniFatSectors == 0 || miniFatSectors > quint32(m_file.size() / m_sectorSize)) return;
+    const auto fat = chain(u32At(h + 0x3C), quint64(miniFatSectors) * quint64(m_sectorSize));
+    if (!fat) return;
+    for (qsizetype at = 0; at + 4 <= fat->size(); at += 4) m_miniFat.push_back(u32At(fat->constData() + at));
+    for (const Entry& e : m_entries) {
+        if (e.type != 5) continue;
+        if (e.size <= quint64(m_file.size())) {
+            if (auto data = chain(e.start, e.size)) m_miniStream = *data;
+        }
+        break;
+    }
+}
+
+std::optional<QByteArray> CompoundFile::miniChain(quint32 start, quint64 size) const
+{
+    QByteArray out;
+    quint32 n = start;
+    const qint64 maxSteps = m_miniStream.size() / m_miniSectorSize;
+    for (qint64 steps = 0; quint64(out.size()) < size; ++steps) {
+        const qint64 offset = qint64(n) * m_miniSectorSize;
+        if (n == EndOfChain || steps > maxSteps || n >= m_miniFat.size() || offset + m_miniSectorSize > m_miniStream.size())
+            return std::nullopt;
+        out.append(m_miniStream.constData() + offset, m_miniSectorSize);
+        n = m_miniFat[n];
+    }
+    out.truncate(qsizetype(size));
+    return out;
+}
+
 std::optional<QByteArray> CompoundFile::stream(const QString& name) const
 {
     for (const Entry& e : m_entries) {
         if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (e.size < m_miniCutoff || e.size > quint64(m_file.size())) return std::nullopt;
+        if (e.size > quint64(m_file.size())) return std::nullopt;
+        if (e.size < m_miniCutoff) return miniChain(e.start, e.size);
         auto data = chain(e.start, e.size);
         if (!data || quint64(data->size()) < e.size) return std::nullopt;
         data->truncate(qsizetype(e.size));

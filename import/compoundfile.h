@@ -14,8 +14,8 @@ public:
     static std::optional<CompoundFile> parse(const QByteArray& file);
 
     QStringList streamNames() const;
-    // A stream held in whole sectors (4096 bytes or more); nullopt when it is
-    // missing, small (mini stream) or its chain is broken.
+    // A stream, in whole sectors or in the mini stream; nullopt when it is
+    // missing or its chain is broken.
     std::optional<QByteArray> stream(const QString& name) const;
 
 private:
@@ -27,13 +27,18 @@ private:
     };
     explicit CompoundFile(const QByteArray& file) : m_file(file) {}
     bool readFat();
+    void readMiniStream();
     std::optional<QByteArray> chain(quint32 start, quint64 limit) const;
+    std::optional<QByteArray> miniChain(quint32 start, quint64 size) const;
     bool readDirectory();
-    const char* sector(quint32 n) const;
+    const char* sector(quint32 n, bool partial = false) const;
 
     QByteArray m_file;
     int m_sectorSize = 512;
+    int m_miniSectorSize = 64;
     quint32 m_miniCutoff = 4096;
     std::vector<quint32> m_fat;
+    std::vector<quint32> m_miniFat;
+    QByteArray m_miniStream;
     std::vector<Entry> m_entries;
 };

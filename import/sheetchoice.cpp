@@ -5,7 +5,7 @@ SheetChoice SheetChoice::likeFile(const QString& path) { return {SheetReader::ex
 
 namespace SheetReader {
 
-int pickSheet(const QString& path, const QStringList& names, const SheetChoice& choice)
+int pickSheet(const QString& path, const QStringList& names, const SheetChoice& choice, const std::vector<bool>& hidden)
 {
     if (names.isEmpty()) fail(path, QStringLiteral("没有名为“%1”的工作表（工作簿中没有工作表）").arg(choice.name));
     for (int i = 0; i < names.size(); ++i)
@@ -13,7 +13,13 @@ int pickSheet(const QString& path, const QStringList& names, const SheetChoice& 
     if (choice.namedByUser)
         fail(path, QStringLiteral("没有名为“%1”的工作表（工作簿中有：%2）").arg(choice.name, names.join(QStringLiteral("、"))));
     // A renamed export still holds the one sheet it was saved with.
-    return names.size() == 1 ? 0 : -1;
+    int visible = -1;
+    for (int i = 0; i < names.size(); ++i) {
+        if (size_t(i) < hidden.size() && hidden[size_t(i)]) continue;
+        if (visible >= 0) return -1;
+        visible = i;
+    }
+    return visible;
 }
 
 } // namespace SheetReader

@@ -25,7 +25,11 @@ void read(const QString& path, const SheetChoice& choice, RowSink& sink)
     if (!f.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("无法打开文件（%1）").arg(f.errorString()));
     const QByteArray head = f.read(8);
     f.close();
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return replay(readXls(path, choice), sink);
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return readXls(path, choice, sink);
+    // Excel 2.1 to 4.0 saved the record stream bare, starting with its BOF.
+    if (head.size() >= 4 && head[0] == '\x09' && (head[1] == '\x00' || head[1] == '\x02' || head[1] == '\x04')
+        && quint8(head[2]) <= 0x10 && head[3] == '\0')
+        fail(path, QStringLiteral("是 Excel 4.0 或更早版本的工作簿，本程序不能读取（请在 Excel 中另存为 .xls 或 .xlsx 后再导入）"));
     if (head.startsWith("PK\x03\x04")) return readXlsx(path, choice, sink);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")) return readCsv(path, choice, sink);

@@ -19,12 +19,9 @@ SheetData read(const QString& path, const SheetChoice& choice);
 // The sheet name an import looks for: "a.b" for ".../a.b.xls".
 QString expectedSheetName(const QString& path);
 
-// FreeXL runs in a reader process of its own (tallyvane-xls-reader beside
-// the executable): a malformed workbook that upsets it ends that process, not
-// ours, and is reported as damaged.
-SheetData readXls(const QString& path, const SheetChoice& choice);
-// The reading itself, in this process; what the reader process runs.
-SheetData readXlsHere(const QString& path, const SheetChoice& choice);
+void readXls(const QString& path, const SheetChoice& choice, RowSink& sink);
+// The Workbook stream of an .xls alone, as if path held it: for fuzzing.
+void readBiffStream(const QString& path, const QByteArray& stream, const SheetChoice& choice, RowSink& sink);
 void readXlsx(const QString& path, const SheetChoice& choice, RowSink& sink);
 void readCsv(const QString& path, const SheetChoice& choice, RowSink& sink);
 
@@ -37,7 +34,9 @@ constexpr int MaxCellChars = 32767;
 // Which of a workbook's sheets to read: its index in names, or -1 when
 // there are several and none is named as chosen (the user has to choose).
 // Throws CommandRefused when a sheet the user named is not there.
-int pickSheet(const QString& path, const QStringList& names, const SheetChoice& choice);
+// Hidden sheets are read only when named.
+int pickSheet(const QString& path, const QStringList& names, const SheetChoice& choice,
+              const std::vector<bool>& hidden = {});
 
 // Rows as the readers collect them: the first non-empty row holds the titles,
 // wholly empty rows are dropped.

@@ -8,6 +8,7 @@
 // claims. Anything a spreadsheet program cannot have written (a column past
 // XFD, a DTD, malformed XML, a cell over 32,767 characters) is damage.
 #include "import/sheetchoiceneeded.h"
+#include "import/numberformat.h"
 #include "import/sheetreader.h"
 #include "store/errors.h"
 #include <QFile>
@@ -351,37 +352,6 @@ StringTable sharedStrings(const QString& path, ZipArchive& zip)
     return out;
 }
 
-bool isBuiltinDateFormat(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
-
-// A custom format is a date format when, outside quotes, escapes and colour or
-// condition brackets, it holds a date or time letter.
-bool isDateFormatCode(const QString& code)
-{
-    QString bare;
-    for (int i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'"') {
-            while (++i < code.size() && code[i] != u'"') {}
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const int end = code.indexOf(u']', i);
-            const QString inner = code.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
-            static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"));
-            if (elapsed.match(inner).hasMatch()) bare += inner;
-            i = end < 0 ? code.size() : end;
-        } else {
-            bare += c.toLower();
-        }
-    }
-    if (bare.contains(QLatin1String("general"))) return false;
-    static const QRegularExpression letters(QStringLiteral("[ymdhs]"));
-    return bare.contains(letters);
-}
-
 // One flag per cell style (the s attribute): does it format as a date?
 std::vector<bool> dateStyles(const QString& path, ZipArchive& zip)
 {
@@ -399,7 +369,7 @@ std::vector<bool> dateStyles(const QString& path, ZipArchive& zip)
             else if (x->name() == QLatin1String("cellXfs")) inCellXfs = true;
             else if (inCellXfs && x->name() == QLatin1String("xf")) {
                 const int id = attr(*x, QLatin1String("numFmtId")).toInt();
-                out.push_back(customFormats.contains(id) ? isDateFormatCode(customFormats.value(id)) : isBuiltinDateFormat(id));
+                out.push_back(customFormats.contains(id) ? NumberFormat::isDateCode(customFormats.value(id)) : NumberFormat::isBuiltinDate(id));
             }
         } else if (x->isEndElement() && x->name() == QLatin1String("cellXfs")) {
             inCellXfs = false;

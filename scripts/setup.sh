@@ -4,7 +4,7 @@
 set -eu
 PKGS="build-essential cmake ninja-build pkg-config
  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libqt6test6 libgl-dev
- libsqlcipher-dev libfreexl-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
+ libsqlcipher-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
  libgtest-dev googletest
  clang libclang-rt-14-dev
  libfontconfig-dev qt6-translations-l10n

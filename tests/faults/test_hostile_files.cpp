@@ -259,10 +259,11 @@ TEST(HostileFiles, EachIsRefusedWithoutASignalWithinBoundedMemoryAndKqkUntouched
              using B = Biff8Writer;
              std::vector<B::Row> rows{{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("日期时间")}};
              const QString name(4000, u'名');
-             for (int i = 0; i < 60000; ++i) rows.push_back({B::text("办公室"), B::text(name)});
+             for (int i = 0; i < 60000; ++i)
+                 rows.push_back({B::text("办公室"), B::text(name), B::number(7), B::dateTime(DateTime::fromParts(2010, 11, 1, 8))});
              B::write(p, QStringLiteral("repeated-string"), rows);
          },
-         {"超过 128 MB"}},
+         {"第 2 行", "“姓名”有 4000 个字符"}},
         {"long-number.xlsx",
          [&](const QString& p) {
              writeWorkbook(p, {sheetXml("<row r=\"2\">" + textCell("A2", "办公室") + textCell("B2", "测试乙") + textCell("C2", QByteArray(51, '9')) + punchCell("D2") + "</row>")});

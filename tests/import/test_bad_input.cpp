@@ -103,13 +103,13 @@ TEST_F(BadInputTest, RefusedByNameWithKqkUntouched)
                                          {QStringLiteral("EncryptedPackage"), QByteArray(8192, '\x77')}});
          },
          {"工作簿设有密码保护"}},
-        {"formula.xls",
+        {"error.xls",
          [](const QString& path) {
-             B::write(path, QStringLiteral("formula"),
+             B::write(path, QStringLiteral("error"),
                       {titles(), {B::text("d"), B::text("n"), B::text("1"), B::dateTime(Punch)},
-                       {B::text("d"), B::text("n"), B::text("1"), B::formula(B::serialOf(Punch) + 1, true)}});
+                       {B::text("d"), B::formulaError(0x2A), B::text("1"), B::dateTime(Punch)}});
          },
-         {"第 3 行的“日期时间”是公式", "另存为 .xlsx"}},
+         {"第 3 行的“姓名”是错误值“#N/A”"}},
         {"uncalculated.xlsx",
          [](const QString& path) {
              writeXlsx(path, titleRow(1) + QStringLiteral(R"(<row r="2">)") + inlineCell("A2", "d") + inlineCell("B2", "n")
@@ -156,6 +156,11 @@ TEST_F(BadInputTest, AFullSheetOf65536RowsImportsEveryPunch)
 // Cached results are what Excel showed; they import like typed values.
 TEST_F(BadInputTest, FormulaCellsImportTheirStoredResults)
 {
+    B::write(file("formulas.xls"), QStringLiteral("formulas"),
+             {titles(), {B::formulaText("办公室"), B::text("张三"), B::formulaText("0213"), B::formula(B::serialOf(Punch), true)}});
+    import("formulas.xls");
+    EXPECT_EQ(added(), QStringList{"办公室|张三|0213|2010-11-01 07:52:11|\\N|0|2010-11-01|\\N"});
+    s.db().exec("DELETE FROM kqk WHERE ygbh='0213'");
     writeXlsx(file("formulas.xlsx"),
               titleRow(1) + QStringLiteral(R"(<row r="2"><c r="A2" t="str"><f>"办"&amp;"公室"</f><v>办公室</v></c>)")
                    + inlineCell("B2", "张三") + QStringLiteral(R"(<c r="C2" t="str"><f>TEXT(213,"0000")</f><v>0213</v></c>)")
