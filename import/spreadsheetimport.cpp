@@ -133,18 +133,48 @@ private:
     bool m_attached = false, m_reading = false;
 };
 
-// Rows that agree in every column but id (nulls agreeing) keep the one with
-// the smallest id. kqk_record, built for the import, covers the grouping and
-// finds each group's rows.
-void removeDuplicates(Database& db)
-{
-    db.exec(QStringLiteral(
-        "DELETE FROM kqk WHERE id IN (SELECT k.id FROM "
-        "(SELECT min(id) AS keep, ygbh, dksj, bm, xm, bz, js, nyr, shi FROM kqk "
-        "GROUP BY ygbh, dksj, bm, xm, bz, js, nyr, shi HAVING count(*) > 1) AS g, kqk AS k "
-        "WHERE k.ygbh IS g.ygbh AND k.dksj IS g.dksj AND k.bm IS g.bm AND k.xm IS g.xm AND k.bz IS g.bz "
-        "AND k.js IS g.js AND k.nyr IS g.nyr AND k.shi IS g.shi AND k.id <> g.keep)"));
-}
+// The numbers whose records the import changed: those it brought rows for
+// and those whose rows the dating gave a new nyr (a temporary trigger notes
+// them). Gone with the import, whatever happens to it.
+class TouchedNumbers {
+public:
+    explicit TouchedNumbers(Database& db) : m_db(db)
+    {
+        m_db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS import_numbers (ygbh)"));
+        m_db.exec(QStringLiteral("DELETE FROM temp.import_numbers"));
+        m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS import_redated AFTER UPDATE OF nyr ON main.kqk "
+                                 "BEGIN INSERT INTO import_numbers VALUES (new.ygbh); END"));
+    }
+    ~TouchedNumbers()
+    {
+        try {
+            m_db.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.import_redated"));
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.import_numbers"));
+        } catch (const TvError&) {
+        }
+    }
+    void addStaged() { m_db.exec(QStringLiteral("INSERT INTO temp.import_numbers SELECT DISTINCT ygbh FROM staging.punch")); }
+
+    // Rows that agree in every column but id (nulls agreeing) keep the one
+    // with the smallest id: the whole table's rule, over the records of the
+    // numbers the import touched. Their keys that hold more than one row are
+    // found in kqk_ygbh_dksj alone, without reading a row; only those rows
+    // are compared. Another number's records are as the last import that
+    // brought that number left them, until one brings it again.
+    void removeDuplicates()
+    {
+        m_db.exec(QStringLiteral(
+            "DELETE FROM kqk WHERE id IN (SELECT k.id FROM "
+            "(SELECT g.ygbh, g.dksj FROM kqk AS g WHERE g.ygbh IN (SELECT ygbh FROM temp.import_numbers) "
+            "GROUP BY g.ygbh, g.dksj HAVING count(*) > 1) AS t "
+            "JOIN kqk AS k ON k.ygbh = t.ygbh AND k.dksj IS t.dksj "
+            "WHERE EXISTS (SELECT 1 FROM kqk AS o WHERE o.ygbh = k.ygbh AND o.dksj IS k.dksj AND o.id < k.id "
+            "AND o.bm IS k.bm AND o.xm IS k.xm AND o.bz IS k.bz AND o.js IS k.js AND o.nyr IS k.nyr AND o.shi IS k.shi))"));
+    }
+
+private:
+    Database& m_db;
+};
 
 } // namespace
 
@@ -168,10 +198,11 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
         const PunchRows rows = collector.finish();
         staging.readingDone();
         Transaction tx(db);
-        // The transient table of earlier versions is never needed; one left
-        // behind must not stay in the way.
+        // The transient table and index of earlier versions are never
+        // needed; one left behind must not stay in the way.
         db.exec(QStringLiteral("DROP TABLE IF EXISTS tmp"));
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS kqk_record ON kqk (ygbh, dksj, bm, xm, bz, js, nyr, shi)"));
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS kqk_record"));
+        TouchedNumbers touched(db);
         PunchDating::dateUnmarkedRows(db);
         outcome.read = int(rows.handedOver);
         outcome.skippedWithoutTime = rows.skippedWithoutTime;
@@ -180,10 +211,9 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
             panel.addLine(QStringLiteral("已跳过 %1 行：“%2”为空。").arg(rows.skippedWithoutTime).arg(rows.punchTimeTitle));
         panel.addLine(QStringLiteral("导入数据完成！"));
         panel.addLine(QStringLiteral("正在清除重复记录......"));
-        removeDuplicates(db);
+        touched.addStaged();
+        touched.removeDuplicates();
         db.exec(QStringLiteral("DELETE FROM kqk WHERE ygbh = ''"));
-        // Kept only for the import: every analysed punch would have to update it.
-        db.exec(QStringLiteral("DROP INDEX IF EXISTS kqk_record"));
         tx.commit();
     } catch (...) {
         panel.hidePanel();

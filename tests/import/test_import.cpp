@@ -85,8 +85,9 @@ TEST_F(ImportTest, AnalysedPunchesGetAnUnanalysedCopy)
     EXPECT_EQ(db().scalar("SELECT count(*) FROM kqk WHERE ygbh='213' AND nyr='2010-11-01' AND js=0").toInt(), 2);
 }
 
-// Rows without a marker get their date again from dksj; rows of the whole
-// table that agree in all but id, nulls included, become one.
+// Rows without a marker get their date again from dksj; rows of a number the
+// import touched (here by dating its rows) that agree in all but id, nulls
+// included, become one.
 TEST_F(ImportTest, DatesUnmarkedRowsAndMergesDuplicatesAcrossTheTable)
 {
     db().exec("INSERT INTO kqk (bm,xm,ygbh,dksj,bz,js,nyr,shi) VALUES "
@@ -185,3 +186,68 @@ TEST_F(ImportTest, SampleExportImportsAlikeFromXlsAndCsv)
 }
 
 } // namespace
+
+namespace {
+
+// Rows that a later row repeats in every column but id: what the whole
+// table's rule, as imports once ran it, would still remove.
+QStringList repeatedRows(Database& db)
+{
+    QStringList out;
+    const QueryResult r = db.query(QStringLiteral(
+        "SELECT k.ygbh, k.dksj FROM kqk AS k WHERE EXISTS (SELECT 1 FROM kqk AS o WHERE o.id < k.id AND o.ygbh IS k.ygbh "
+        "AND o.dksj IS k.dksj AND o.bm IS k.bm AND o.xm IS k.xm AND o.bz IS k.bz AND o.js IS k.js AND o.nyr IS k.nyr "
+        "AND o.shi IS k.shi) ORDER BY k.id"));
+    for (const auto& row : r.rows) out << row[0].toText() + u' ' + row[1].toText();
+    return out;
+}
+
+} // namespace
+
+// The import compares only the records of the numbers it brings, yet keeps
+// what the whole table's rule keeps for them: duplicates within the file,
+// against older rows, twins the analysis made equal after a punch came
+// twice; rows that differ in name or department stay. Twins of a number the
+// file does not hold wait for a file that does.
+TEST_F(ImportTest, DuplicatesGoAsTheWholeTableRuleRemovesThemForTheNumbersImported)
+{
+    import("2010-11.xls");
+    db().exec("UPDATE kqk SET bz='正常', js=1, shi='1' WHERE ygbh='213' AND dksj='2010-11-01 07:52:11'");
+    db().exec("INSERT INTO kqk (bm,xm,ygbh,dksj,bz,js,nyr,shi) VALUES "
+              "('仓库','赵六','1007','2010-10-30 06:00:00','重复打卡',1,'2010-10-30',NULL),"
+              "('仓库','赵六','1007','2010-10-30 06:00:00','重复打卡',1,'2010-10-30',NULL),"
+              "('其他','钱七','5555','2010-10-30 06:00:00','重复打卡',1,'2010-10-30',NULL),"
+              "('其他','钱七','5555','2010-10-30 06:00:00','重复打卡',1,'2010-10-30',NULL)");
+    const qint64 firstTwin = db().scalar("SELECT min(id) FROM kqk WHERE ygbh='1007' AND dksj='2010-10-30 06:00:00'").toInt();
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("more.csv");
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("部门,姓名,登记号码,日期时间\n"
+            "生产部,李四,0042,2010-11-04 08:00:00\n"   // new, twice in the file
+            "生产部,李四,0042,2010-11-04 08:00:00\n"
+            "生产部,李四,0042,2010-11-01 08:03:00\n"   // an older row again
+            "生产部,李四二,0042,2010-11-01 08:03:00\n" // the same but the name
+            "财务部,赵六,1007,2010-11-02 07:59:59\n"   // the same but the department
+            "办公室,张三,213,2010-11-01 07:52:11\n");  // an analysed punch again
+    f.close();
+    const auto outcome = SpreadsheetImport::run(s, csv);
+    EXPECT_EQ(outcome.read, 6);
+    EXPECT_EQ(repeatedRows(db()), QStringList{"5555 2010-10-30 06:00:00"});
+    EXPECT_EQ(db().scalar("SELECT group_concat(id) FROM kqk WHERE ygbh='1007' AND dksj='2010-10-30 06:00:00'").toInt(), firstTwin);
+    const QStringList rows = punchRecords(db());
+    EXPECT_EQ(rows.count("生产部|李四|0042|2010-11-04 08:00:00|\\N|0|2010-11-04|\\N"), 1);
+    EXPECT_EQ(rows.count("生产部|李四|0042|2010-11-01 08:03:00|\\N|0|2010-11-01|\\N"), 1);
+    EXPECT_EQ(rows.count("生产部|李四二|0042|2010-11-01 08:03:00|\\N|0|2010-11-01|\\N"), 1);
+    EXPECT_EQ(rows.count("财务部|赵六|1007|2010-11-02 07:59:59|\\N|0|2010-11-02|\\N"), 1);
+    EXPECT_EQ(rows.count("办公室|张三|213|2010-11-01 07:52:11|\\N|0|2010-11-01|\\N"), 1);
+    EXPECT_EQ(rows.count("办公室|张三|213|2010-11-01 07:52:11|正常|1|2010-11-01|1"), 1);
+    EXPECT_EQ(rows.size(), MixedRecords.size() + 3 + 4); // the twins left, the rows the file added
+
+    // A file that brings 5555 merges its twins too.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("部门,姓名,登记号码,日期时间\n其他,钱七,5555,2010-11-05 08:00:00\n");
+    f.close();
+    SpreadsheetImport::run(s, csv);
+    EXPECT_EQ(repeatedRows(db()), QStringList());
+}
