@@ -4,6 +4,7 @@
 #include "store/errors.h"
 #include "store/value.h"
 #include <QHash>
+#include <cstring>
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -16,10 +17,18 @@ public:
     bool nyrOf(const char* text, int size, QByteArray& out)
     {
         const bool storageForm = size == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ';
+        // Rows come in the order they were imported: mostly a day at a time.
+        if (storageForm && !m_last.isEmpty() && std::memcmp(m_lastKey, text, 10) == 0) {
+            out = m_last;
+            return true;
+        }
         const QByteArray key = storageForm ? QByteArray::fromRawData(text, 10) : QByteArray(text, size);
+        if (storageForm) std::memcpy(m_lastKey, text, 10);
+        m_last.clear();
         auto it = m_nyr.constFind(key);
         if (it != m_nyr.constEnd()) {
             out = *it;
+            if (storageForm) m_last = out;
             return true;
         }
         DateTime dt;
@@ -30,11 +39,14 @@ public:
         }
         out = DateTexts::formatDate(dt).toUtf8();
         m_nyr.insert(QByteArray(key.constData(), key.size()), out);
+        if (storageForm) m_last = out;
         return true;
     }
 
 private:
     QHash<QByteArray, QByteArray> m_nyr;
+    char m_lastKey[10] = {};
+    QByteArray m_last;
 };
 
 void nyrFunction(sqlite3_context* ctx, int, sqlite3_value** argv)

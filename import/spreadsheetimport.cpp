@@ -168,7 +168,7 @@ public:
             "(SELECT g.ygbh, g.dksj FROM kqk AS g WHERE g.ygbh IN (SELECT ygbh FROM temp.import_numbers) "
             "GROUP BY g.ygbh, g.dksj HAVING count(*) > 1) AS t "
             "JOIN kqk AS k ON k.ygbh = t.ygbh AND k.dksj IS t.dksj "
-            "WHERE EXISTS (SELECT 1 FROM kqk AS o WHERE o.ygbh = k.ygbh AND o.dksj IS k.dksj AND o.id < k.id "
+            "WHERE EXISTS (SELECT 1 FROM kqk AS o INDEXED BY kqk_ygbh_dksj WHERE o.ygbh = k.ygbh AND o.dksj IS k.dksj AND o.id < k.id "
             "AND o.bm IS k.bm AND o.xm IS k.xm AND o.bz IS k.bz AND o.js IS k.js AND o.nyr IS k.nyr AND o.shi IS k.shi))"));
     }
 
@@ -202,6 +202,7 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
         // needed; one left behind must not stay in the way.
         db.exec(QStringLiteral("DROP TABLE IF EXISTS tmp"));
         db.exec(QStringLiteral("DROP INDEX IF EXISTS kqk_record"));
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS kqk_ygbh_dksj ON kqk (ygbh, dksj)")); // the duplicates' way in
         TouchedNumbers touched(db);
         PunchDating::dateUnmarkedRows(db);
         outcome.read = int(rows.handedOver);
