@@ -4,6 +4,8 @@
 #include "store/errors.h"
 #include "testsupport.h"
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,6 +112,53 @@ TEST(SheetReaders, CsvQuotingSeparatorsAndEmptyFields)
                                              "生产部|王五||2010-11-01 18:00:00"}));
     ASSERT_EQ(sheet.rows.size(), 3u);
     EXPECT_EQ(sheet.rows[1].number, 5); // the quoted line break counts
+}
+
+// A CSV is read a megabyte at a time: characters, quoted line breaks and
+// line numbers carry across the places it is cut, in both encodings, and a
+// stray byte far into the file is named by its line and byte.
+TEST(SheetReaders, CsvPiecesJoinWhereverTheFileIsCut)
+{
+    QTemporaryDir dir;
+    const QByteArray head = "部门,姓名,登记号码,日期时间\n";
+    // About 1.6 MB of rows; every row holds a quoted line break.
+    QByteArray rows;
+    int lines = 1;
+    for (int i = 0; rows.size() < 1600000; ++i) {
+        rows += "\"生产部\n一车间\",测试𠀀" + QByteArray::number(i % 7) + "," + QByteArray::number(1000 + i)
+                + ",2010-11-01 08:00:00\n";
+        lines += 2;
+    }
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    QStringEncoder toGb("GB18030");
+    const QString text = fromUtf8(head + rows);
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant ? "GB18030" : "UTF-8");
+        const QString path = dir.filePath(variant ? "gb.csv" : "utf8.csv");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(variant ? QByteArray(toGb(text)) : head + rows);
+        f.close();
+        const SheetData sheet = SheetReader::read(path);
+        ASSERT_EQ(sheet.rows.size(), size_t(lines - 1) / 2);
+        for (const SheetRow& r : sheet.rows) {
+            ASSERT_EQ(r.cells.at(0).text, QStringLiteral("生产部\n一车间")) << r.number;
+            ASSERT_TRUE(r.cells.at(1).text.startsWith(QStringLiteral("测试𠀀"))) << r.number;
+        }
+        EXPECT_EQ(sheet.rows.back().number, lines - 1);
+    }
+    const QString bad = dir.filePath("bad.csv");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(head + rows + "生产部,Ren\xE9" "e,7,2010-11-01 08:00:00\n");
+    f.close();
+    try {
+        SheetReader::read(bad);
+        ADD_FAILURE() << "no error";
+    } catch (const TvError& e) {
+        const QString where = QStringLiteral("第 %1 行（文件的第 %2 个字节，0xe9）").arg(lines + 1).arg(head.size() + rows.size() + 14);
+        EXPECT_TRUE(e.message().contains(where)) << e.what() << " " << where.toStdString();
+    }
 }
 
 // Each fault is refused with a message that names the file and what is wrong.
