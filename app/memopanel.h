@@ -10,7 +10,11 @@ public:
     void hidePanel() override;
     void clear() override;
     void addLine(const QString& line) override;
+    // Painted at once: the step that reports it keeps the event loop waiting.
+    void progress(const QString& line) override;
 
 private:
+    void dropProgressLine();
     QPlainTextEdit* m_memo;
+    bool m_progressShown = false;
 };

@@ -19,6 +19,8 @@ namespace SpreadsheetImport {
 
 namespace {
 
+constexpr qint64 ProgressEvery = 20000;
+
 // nyr of a day, computed once per day: a month's export has thirty-odd days.
 class DayTexts {
 public:
@@ -193,7 +195,11 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
         // after the insert would give.
         const SheetChoice choice = sheetName.isEmpty() ? SheetChoice::likeFile(path) : SheetChoice::byUser(sheetName);
         Staging staging(db);
-        PunchColumns::Collector collector(path, [&](ImportedPunch&& p) { staging.add(p); });
+        qint64 staged = 0;
+        PunchColumns::Collector collector(path, [&](ImportedPunch&& p) {
+            staging.add(p);
+            if (++staged % ProgressEvery == 0) panel.progress(QStringLiteral("已读取 %1 条记录……").arg(staged));
+        });
         SheetReader::read(path, choice, collector);
         const PunchRows rows = collector.finish();
         staging.readingDone();

@@ -147,6 +147,7 @@ TEST_F(BadInputTest, AFullSheetOf65536RowsImportsEveryPunch)
         rows.push_back({B::text("生产部"), B::text("工人"), B::number(100000 + i), B::dateTime(Punch.addSeconds(60 * i))});
     B::write(file("full.xls"), QStringLiteral("full"), rows);
     EXPECT_EQ(import("full.xls").read, 65535);
+    EXPECT_EQ(s.progress().lastProgress(), QStringLiteral("已读取 60000 条记录……")); // told as it read, kept out of the lines
     const QStringList rowsIn = added();
     ASSERT_EQ(rowsIn.size(), 65535);
     EXPECT_EQ(rowsIn.first(), "生产部|工人|100001|2010-11-01 07:53:11|\\N|0|2010-11-01|\\N");

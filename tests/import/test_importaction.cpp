@@ -7,6 +7,7 @@
 #include "windowfixture.h"
 #include <QApplication>
 #include <QInputDialog>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -94,6 +95,38 @@ private slots:
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 3);
         QVERIFY(w.progressMemo()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
         WindowFixture::keepScreenshot(&w, QStringLiteral("import-chosen-sheet"));
+    }
+
+    // A long file says how far it has come while the memo still shows the
+    // steps; the count goes when the next step is written.
+    void showsHowManyRecordsItHasReadWhileReading()
+    {
+        using B = Biff8Writer;
+        std::vector<B::Row> rows{{B::text(QStringLiteral("部门")), B::text(QStringLiteral("姓名")),
+                                  B::text(QStringLiteral("登记号码")), B::text(QStringLiteral("日期时间"))}};
+        for (int i = 0; i < 45000; ++i)
+            rows.push_back({B::text(QStringLiteral("生产部")), B::text(QStringLiteral("工人")), B::number(1000 + i % 900),
+                            B::dateTime(DateTime::fromParts(2010, 11, 1, 6).addSeconds(60 * i))});
+        const QString book = m_fixture->filePath(QStringLiteral("big.xls"));
+        B::write(book, QStringLiteral("big"), rows);
+        Session session(m_fixture->path());
+        MainWindow w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList seen;
+        QMetaObject::Connection watch = connect(w.progressMemo(), &QPlainTextEdit::textChanged, [&] {
+            const QString last = w.progressMemo()->toPlainText().section(u'\n', -1);
+            if (last.startsWith(QStringLiteral("已读取"))) {
+                seen << last;
+                if (seen.size() == 2) WindowFixture::keepScreenshot(&w, QStringLiteral("import-progress"));
+            }
+        });
+        Dialogs::queueFileName(book);
+        w.toolbarButton(1)->click();
+        disconnect(watch);
+        QCOMPARE(seen, (QStringList{QStringLiteral("已读取 20000 条记录……"), QStringLiteral("已读取 40000 条记录……")}));
+        QVERIFY(!w.progressMemo()->toPlainText().contains(QStringLiteral("已读取")));
+        QVERIFY(w.progressMemo()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
     }
 
     // The list unscripted: the sheet picked is the one returned, Cancel is -1.
