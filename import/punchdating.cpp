@@ -10,26 +10,25 @@
 
 namespace {
 
-// nyr of a stored dksj. Texts in storage form are keyed by their date part, so
-// a month of punches costs some thirty conversions.
+// nyr of a stored dksj. Texts in storage form ("yyyy-MM-dd HH:mm:ss") are
+// keyed by their date as a number, so a month of punches costs some thirty
+// conversions; the table's every unmarked row may ask.
 class NyrCache {
 public:
     bool nyrOf(const char* text, int size, QByteArray& out)
     {
-        const bool storageForm = size == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ';
-        // Rows come in the order they were imported: mostly a day at a time.
-        if (storageForm && !m_last.isEmpty() && std::memcmp(m_lastKey, text, 10) == 0) {
-            out = m_last;
-            return true;
-        }
-        const QByteArray key = storageForm ? QByteArray::fromRawData(text, 10) : QByteArray(text, size);
-        if (storageForm) std::memcpy(m_lastKey, text, 10);
-        m_last.clear();
-        auto it = m_nyr.constFind(key);
-        if (it != m_nyr.constEnd()) {
-            out = *it;
-            if (storageForm) m_last = out;
-            return true;
+        const int day = dayKey(text, size);
+        if (day >= 0) {
+            if (day == m_lastDay) {
+                out = m_last;
+                return true;
+            }
+            auto it = m_byDay.constFind(day);
+            if (it != m_byDay.constEnd()) {
+                m_lastDay = day;
+                out = m_last = *it;
+                return true;
+            }
         }
         DateTime dt;
         try {
@@ -38,14 +37,25 @@ public:
             return false;
         }
         out = DateTexts::formatDate(dt).toUtf8();
-        m_nyr.insert(QByteArray(key.constData(), key.size()), out);
-        if (storageForm) m_last = out;
+        if (day >= 0) m_byDay.insert(day, out);
         return true;
     }
 
 private:
-    QHash<QByteArray, QByteArray> m_nyr;
-    char m_lastKey[10] = {};
+    // yyyyMMdd of a text in storage form, or -1.
+    static int dayKey(const char* t, int size)
+    {
+        if (size != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ') return -1;
+        int key = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            key = key * 10 + (t[i] - '0');
+        }
+        return key;
+    }
+
+    QHash<int, QByteArray> m_byDay;
+    int m_lastDay = -1;
     QByteArray m_last;
 };
 
@@ -67,15 +77,46 @@ void nyrFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, nyr.constData(), nyr.size(), SQLITE_TRANSIENT);
 }
 
+// tv_dated(dksj, nyr): whether nyr is what dating dksj gives. Compared in
+// place: the table's every unmarked row is asked, most of them dated already.
+void datedFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* cache = static_cast<NyrCache*>(sqlite3_user_data(ctx));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    QByteArray nyr;
+    if (!cache->nyrOf(text, size, nyr)) {
+        const QByteArray msg = QStringLiteral("打卡时间“%1”不是有效的日期时间").arg(QString::fromUtf8(text, size)).toUtf8();
+        sqlite3_result_error(ctx, msg.constData(), msg.size());
+        return;
+    }
+    if (sqlite3_value_type(argv[1]) != SQLITE_TEXT) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const auto* stored = sqlite3_value_text(argv[1]);
+    const int storedSize = sqlite3_value_bytes(argv[1]);
+    sqlite3_result_int(ctx, storedSize == nyr.size() && std::memcmp(stored, nyr.constData(), size_t(storedSize)) == 0);
+}
+
 // Registered for one statement, removed again whatever happens.
 class ScopedFunction {
 public:
     ScopedFunction(Database& db, NyrCache& cache) : m_db(db.handle())
     {
-        if (sqlite3_create_function(m_db, "tv_nyr", 1, SQLITE_UTF8, &cache, nyrFunction, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function(m_db, "tv_nyr", 1, SQLITE_UTF8, &cache, nyrFunction, nullptr, nullptr) != SQLITE_OK
+            || sqlite3_create_function(m_db, "tv_dated", 2, SQLITE_UTF8, &cache, datedFunction, nullptr, nullptr) != SQLITE_OK)
             throw DatabaseError(db.lastError());
     }
-    ~ScopedFunction() { sqlite3_create_function(m_db, "tv_nyr", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }
+    ~ScopedFunction()
+    {
+        sqlite3_create_function(m_db, "tv_nyr", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        sqlite3_create_function(m_db, "tv_dated", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    }
 
 private:
     sqlite3* m_db;
@@ -87,6 +128,9 @@ void PunchDating::dateUnmarkedRows(Database& db)
 {
     NyrCache cache;
     ScopedFunction fn(db, cache);
-    db.exec(QStringLiteral("UPDATE kqk SET nyr = tv_nyr(dksj) "
-                           "WHERE ((nyr IS NULL) OR (shi IS NULL)) AND dksj IS NOT NULL AND nyr IS NOT tv_nyr(dksj)"));
+    // Reading the table costs less than an update that changes nothing:
+    // after the first import most tables need none.
+    const QString stale = QStringLiteral("((nyr IS NULL) OR (shi IS NULL)) AND dksj IS NOT NULL AND NOT tv_dated(dksj, nyr)");
+    if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM kqk WHERE %1)").arg(stale)).toInt() == 0) return;
+    db.exec(QStringLiteral("UPDATE kqk SET nyr = tv_nyr(dksj) WHERE %1").arg(stale));
 }
