@@ -1,10 +1,14 @@
-// Importing a 60,000-row .xls into a kqk that already holds 500,000 rows,
-// beside the floor: the same rows inserted into an empty table in one
-// transaction.
+// The import's figures: reading 60,000 rows of an .xls (date cells beside
+// date-time texts); importing them into a kqk that already holds 500,000
+// rows, in this process and as tallyvane-cli beside an INSERT ... SELECT of
+// the same rows through tallyvane-cli sql; and a 1,000,000-row CSV through
+// tallyvane-cli, its time beside one INSERT ... SELECT of as many rows and
+// its peak memory.
 #include "session/session.h"
 #include "bench/biff8writer.h"
 #include "bench/punchgen.h"
 #include "import/punchrows.h"
+#include "store/datetexts.h"
 #include "import/sheetreader.h"
 #include "import/spreadsheetimport.h"
 #include "store/database.h"
@@ -13,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -47,26 +52,6 @@ void writeExport(const QString& path, const std::vector<GeneratedPunch>& punches
     Biff8Writer::write(path, QFileInfo(path).completeBaseName(), rows);
 }
 
-double floorSeconds(const QString& path, const std::vector<GeneratedPunch>& punches)
-{
-    auto db = Database::open(path);
-    db->exec(QStringLiteral("CREATE TABLE plain (bm VARCHAR(50), xm VARCHAR(50), ygbh VARCHAR(50), dksj DATETIME)"));
-    QElapsedTimer t;
-    t.start();
-    Transaction tx(*db);
-    Statement st(*db, QStringLiteral("INSERT INTO plain VALUES (?1, ?2, ?3, ?4)"));
-    for (const auto& p : punches) {
-        st.bind(1, p.bm);
-        st.bind(2, p.xm);
-        st.bind(3, p.ygbh);
-        st.bind(4, p.dksj);
-        st.step();
-        st.reset();
-    }
-    tx.commit();
-    return t.elapsed() / 1000.0;
-}
-
 double timedImport(Session& s, const QString& file)
 {
     QElapsedTimer t;
@@ -75,11 +60,76 @@ double timedImport(Session& s, const QString& file)
     return t.elapsed() / 1000.0;
 }
 
+double readSeconds(const QString& file, size_t& punches)
+{
+    QElapsedTimer t;
+    t.start();
+    PunchColumns::Collector collector(file, [&](ImportedPunch&&) { ++punches; });
+    SheetReader::read(file, SheetChoice::likeFile(file), collector);
+    collector.finish();
+    return t.elapsed() / 1000.0;
+}
+
+// Runs a program of ours beside this one, through peakrss when peakKb is
+// wanted; its wall time in seconds. Exits on failure: a figure of a failed
+// run would mislead.
+double runTimed(const QString& program, const QStringList& args, long* peakKb = nullptr)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    QStringList all = args;
+    QString exe = dir + u'/' + program;
+    QString peakFile;
+    if (peakKb) {
+        peakFile = QDir::temp().filePath(QStringLiteral("bench-peak-%1").arg(QCoreApplication::applicationPid()));
+        all = QStringList{peakFile, exe} + args;
+        exe = dir + QStringLiteral("/peakrss");
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(exe, all);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s %s failed\n", qPrintable(program), qPrintable(args.join(u' ')));
+        std::exit(1);
+    }
+    const double seconds = t.elapsed() / 1000.0;
+    if (peakKb) {
+        QFile f(peakFile);
+        *peakKb = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLong() : -1;
+        f.remove();
+    }
+    return seconds;
+}
+
+void writeCsv(const QString& path, int rows)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) std::exit(1);
+    f.write("部门,姓名,登记号码,日期时间\n");
+    PunchGenOptions o;
+    o.employees = rows / 80 + 1;
+    int written = 0;
+    QByteArray buf;
+    generatePunches(o, [&](const GeneratedPunch& p) {
+        if (written >= rows) return;
+        ++written;
+        buf += p.bm.toUtf8() + ',' + p.xm.toUtf8() + ',' + p.ygbh.toUtf8() + ',' + p.dksj.toIso().toUtf8() + '\n';
+        if (buf.size() > (1 << 20)) {
+            f.write(buf);
+            buf.clear();
+        }
+    });
+    f.write(buf);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    DateTexts::setLocale(QLocale(QLocale::C));
     QTemporaryDir dir;
     // --keep leaves the generated database and exports for a closer look.
     if (app.arguments().contains(QStringLiteral("--keep"))) {
@@ -97,7 +147,8 @@ int main(int argc, char** argv)
         std::printf("kqk before the import: %lld rows (generated in %.1f s)\n", (long long)n, t.elapsed() / 1000.0);
     }
     const QString kqText = dir.filePath(QStringLiteral("kq-text.mdb"));
-    QFile::copy(kq, kqText);
+    const QString kqCli = dir.filePath(QStringLiteral("kq-cli.mdb")), kqSql = dir.filePath(QStringLiteral("kq-sql.mdb"));
+    for (const QString& copy : {kqText, kqCli, kqSql}) QFile::copy(kq, copy);
     const auto december = monthOfPunches(DateTime::fromParts(2010, 12, 1), 7);
     const auto january = monthOfPunches(DateTime::fromParts(2011, 1, 1), 8);
     QDir(dir.path()).mkdir(QStringLiteral("text"));
@@ -108,13 +159,12 @@ int main(int argc, char** argv)
     writeExport(firstText, december, false);
     std::printf("export: %d rows, %.1f MB\n", FileRows, QFileInfo(first).size() / 1e6);
 
-    for (const QString& file : {first, firstText}) {
-        QElapsedTimer t;
-        t.start();
-        const PunchRows rows = PunchColumns::read(SheetReader::read(file), file);
-        std::printf("  reading the .xls alone, %s: %.3f s (%zu punches)\n",
-                    file == first ? "date cells     " : "date-time texts", t.elapsed() / 1000.0, rows.punches.size());
-    }
+    std::printf("reading the .xls into punches (target: date cells at most 0.2 s and 1.5x the texts):\n");
+    size_t n1 = 0, n2 = 0;
+    const double readDates = readSeconds(first, n1), readTexts = readSeconds(firstText, n2);
+    std::printf("  date cells     : %.3f s (%zu punches)\n", readDates, n1);
+    std::printf("  date-time texts: %.3f s (%zu punches)\n", readTexts, n2);
+    std::printf("  ratio: %.2f\n", readDates / readTexts);
 
     double withTexts;
     {
@@ -122,22 +172,65 @@ int main(int argc, char** argv)
         s.openLists();
         withTexts = timedImport(s, firstText);
     }
-    Session s(kq);
-    s.openLists();
-    const double firstImport = timedImport(s, first);
-    const double secondImport = timedImport(s, second);
-    const double again = timedImport(s, first);
-    const qint64 total = s.db().scalar(QStringLiteral("SELECT count(*) FROM kqk")).toInt();
-    const double floor = floorSeconds(dir.filePath(QStringLiteral("floor.mdb")), december);
+    {
+        Session s(kq);
+        s.openLists();
+        const double firstImport = timedImport(s, first);
+        const double secondImport = timedImport(s, second);
+        const double again = timedImport(s, first);
+        const qint64 total = s.db().scalar(QStringLiteral("SELECT count(*) FROM kqk")).toInt();
+        std::printf("import of %d rows into the 500,000, in this process (target: date cells at most 0.5 s):\n", FileRows);
+        std::printf("  date cells:                               %.3f s\n", firstImport);
+        std::printf("  date-time texts (other copy):             %.3f s\n", withTexts);
+        std::printf("  date cells, next month's file:            %.3f s\n", secondImport);
+        std::printf("  date cells, the same file again:          %.3f s (all duplicates)\n", again);
+        std::printf("  kqk after: %lld rows\n", (long long)total);
+    }
 
-    std::printf("import end to end (target < 2 s):\n");
-    std::printf("  date cells, first import (builds the duplicate index): %.3f s\n", firstImport);
-    std::printf("  date-time texts, first import (same, other copy):      %.3f s\n", withTexts);
-    std::printf("  date cells, next month's file:                         %.3f s\n", secondImport);
-    std::printf("  date cells, the same file again (all duplicates):      %.3f s\n", again);
-    std::printf("kqk after: %lld rows\n", (long long)total);
-    std::printf("floor: %d rows into an empty table in one transaction: %.3f s\n", FileRows, floor);
-    std::printf("ratio to the floor: date cells %.1f, date-time texts %.1f, next month %.1f\n", firstImport / floor,
-                withTexts / floor, secondImport / floor);
+    // The same rows, staged untimed, go in through the command line's sql.
+    {
+        auto db = Database::open(kqSql);
+        db->exec(QStringLiteral("CREATE TABLE src (bm, xm, ygbh, dksj, nyr)"));
+        Transaction tx(*db);
+        Statement st(*db, QStringLiteral("INSERT INTO src VALUES (?1, ?2, ?3, ?4, ?5)"));
+        for (const auto& p : december) {
+            st.bind(1, p.bm);
+            st.bind(2, p.xm);
+            st.bind(3, p.ygbh);
+            st.bind(4, p.dksj);
+            st.bind(5, DateTexts::formatDate(p.dksj));
+            st.step();
+            st.reset();
+        }
+        tx.commit();
+    }
+    const double cliImport = runTimed(QStringLiteral("tallyvane-cli"), {QStringLiteral("--db"), kqCli, QStringLiteral("import"), first});
+    const double cliSql = runTimed(QStringLiteral("tallyvane-cli"),
+                                   {QStringLiteral("--db"), kqSql, QStringLiteral("sql"),
+                                    QStringLiteral("INSERT INTO kqk (bm, xm, ygbh, dksj, nyr) SELECT bm, xm, ygbh, dksj, nyr FROM src")});
+    std::printf("tallyvane-cli, %d rows into the 500,000 (target: import at most 2x sql):\n", FileRows);
+    std::printf("  import of the .xls:          %.3f s\n", cliImport);
+    std::printf("  sql INSERT ... SELECT:       %.3f s\n", cliSql);
+    std::printf("  ratio: %.2f\n", cliImport / cliSql);
+
+    constexpr int CsvRows = 1000000;
+    const QString csv = dir.filePath(QStringLiteral("million.csv"));
+    writeCsv(csv, CsvRows);
+    long peak = 0;
+    const double csvImport = runTimed(QStringLiteral("tallyvane-cli"),
+                                      {QStringLiteral("--db"), dir.filePath(QStringLiteral("csv.mdb")), QStringLiteral("import"), csv}, &peak);
+    const double csvFloor = runTimed(
+        QStringLiteral("tallyvane-cli"),
+        {QStringLiteral("--db"), dir.filePath(QStringLiteral("floor.mdb")), QStringLiteral("sql"),
+         QStringLiteral("INSERT INTO kqk (bm, xm, ygbh, dksj, nyr) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < %1) SELECT '生产部', '工人' || (i / 80), CAST(10000 + i / 80 AS TEXT), "
+                        "'2010-11-' || (10 + i % 80 / 4) || ' ' || (10 + i % 4 * 3) || ':' || (10 + i % 50) || ':30', "
+                        "'2010-11-' || (10 + i % 80 / 4) FROM n")
+             .arg(CsvRows - 1)});
+    std::printf("a %d-row CSV (%.0f MB) through tallyvane-cli (targets: peak under 200 MB, at most 3x the INSERT ... SELECT):\n",
+                CsvRows, QFileInfo(csv).size() / 1e6);
+    std::printf("  import:                      %.3f s, peak resident %ld MB\n", csvImport, peak / 1024);
+    std::printf("  sql INSERT ... SELECT:       %.3f s\n", csvFloor);
+    std::printf("  ratio: %.2f\n", csvImport / csvFloor);
     return 0;
 }
