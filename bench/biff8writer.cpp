@@ -511,6 +511,8 @@ void Biff8Writer::write(const QString& path, const std::vector<Sheet>& sheets, c
 
 void Biff8Writer::write(const QString& path, const std::vector<Sheet>& sheets) { write(path, sheets, Options()); }
 
+QByteArray Biff8Writer::stream(const std::vector<Sheet>& sheets, const Options& options) { return workbookStream(sheets, options); }
+
 void Biff8Writer::write(const QString& path, const QString& sheetName, const std::vector<Row>& rows)
 {
     write(path, sheetName, rows, Options());

@@ -82,6 +82,8 @@ public:
     // Several sheets in this order; the merged ranges of options apply to the first.
     static void write(const QString& path, const std::vector<Sheet>& sheets);
     static void write(const QString& path, const std::vector<Sheet>& sheets, const Options& options);
+    // The Workbook (or Book) stream alone, as write puts it in the file.
+    static QByteArray stream(const std::vector<Sheet>& sheets, const Options& options);
     // A compound file holding the given streams, e.g. the two streams a
     // password-protected .xlsx is saved as.
     static void writeCompoundFile(const QString& path, const std::vector<std::pair<QString, QByteArray>>& streams);

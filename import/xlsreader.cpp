@@ -418,8 +418,9 @@ void Workbook::findSubstreams(qint64 from)
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         Sheet& s = m_sheets[i];
         if (s.offset < 0) continue;
-        if (!std::binary_search(m_substreams.begin(), m_substreams.end(), s.offset))
-            s.offset = i < m_substreams.size() ? m_substreams[i] : -1;
+        const bool atBof = s.offset >= 0 && s.offset + 4 <= m_s.size()
+                           && u16At(reinterpret_cast<const uchar*>(m_s.constData()) + s.offset) == Bof;
+        if (!atBof) s.offset = i < m_substreams.size() ? m_substreams[i] : -1;
     }
     std::erase_if(m_sheets, [](const Sheet& s) { return s.name.isNull() && s.offset < 0; });
 }

@@ -18,6 +18,8 @@ seed() { # target, files...
   # Inputs that once crashed a reader stay in the corpus.
   [ -d "tests/data/fuzz/$t" ] && cp -n tests/data/fuzz/$t/* "$work/corpus/$t/" 2>/dev/null || true
 }
+# The workbooks the reader's tests build, in every structure they cover.
+TV_FUZZ_SEEDS="$work/corpus" "$build/bin/test_import" --gtest_filter='XlsStructuresTest.*' >/dev/null 2>&1 || true
 seed fuzz_xls tests/data/*.xls fuzz/seeds/xls/*
 seed fuzz_biff tests/data/*.xls fuzz/seeds/xls/*
 seed fuzz_xlsx tests/data/*.xlsx fuzz/seeds/xlsx/*

@@ -8,6 +8,7 @@
 #include "store/datetexts.h"
 #include "store/errors.h"
 #include "testsupport.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -46,6 +47,21 @@ struct Variant {
     bool hiddenSheetFirst = false;
 };
 
+// With TV_FUZZ_SEEDS set (scripts/fuzz.sh sets it), each workbook built
+// here seeds the fuzzers: the file for fuzz_xls, its stream for fuzz_biff.
+void keepAsSeed(const QString& path, const QByteArray& stream)
+{
+    const QString dir = qEnvironmentVariable("TV_FUZZ_SEEDS");
+    if (dir.isEmpty()) return;
+    static int n = 0;
+    ++n;
+    QDir().mkpath(dir + QStringLiteral("/fuzz_xls"));
+    QDir().mkpath(dir + QStringLiteral("/fuzz_biff"));
+    QFile::copy(path, dir + QStringLiteral("/fuzz_xls/structure-%1.xls").arg(n));
+    QFile f(dir + QStringLiteral("/fuzz_biff/structure-%1.bin").arg(n));
+    if (f.open(QIODevice::WriteOnly)) f.write(stream);
+}
+
 class XlsStructuresTest : public ::testing::Test {
 protected:
     XlsStructuresTest() { DateTexts::setLocale(QLocale(QLocale::C)); }
@@ -82,6 +98,7 @@ TEST_F(XlsStructuresTest, EveryWriterShapeImportsTheSamePunches)
         if (v.hiddenSheetFirst) sheets.push_back({QStringLiteral("lists"), {{B::text("x"), B::number(1)}}, true});
         sheets.push_back({QStringLiteral("Sheet1"), sheetRows(v.formulas)});
         B::write(path, sheets, o);
+        keepAsSeed(path, B::stream(sheets, o));
         TempDb t;
         Session s(t.path());
         const auto outcome = SpreadsheetImport::run(s, path);
