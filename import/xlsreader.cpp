@@ -636,7 +636,10 @@ void readWorkbook(const QString& path, QByteArray stream, bool biff5, const Shee
 
 namespace SheetReader {
 
-void readXls(const QString& path, const SheetChoice& choice, RowSink& sink)
+namespace {
+
+// The Workbook (or Book) stream; the file's other bytes are let go.
+QByteArray workbookStream(const QString& path, bool& biff5)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("无法打开文件（%1）").arg(f.errorString()));
@@ -649,7 +652,7 @@ void readXls(const QString& path, const SheetChoice& choice, RowSink& sink)
     // A password-protected .xlsx is a compound file holding its package encrypted.
     if (streams.contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive))
         fail(path, QStringLiteral("工作簿设有密码保护（请在 Excel 中取消密码后另存，再导入）"));
-    bool biff5 = false;
+    biff5 = false;
     std::optional<QByteArray> stream;
     if (streams.contains(QStringLiteral("Workbook"), Qt::CaseInsensitive)) {
         stream = cf->stream(QStringLiteral("Workbook"));
@@ -660,7 +663,16 @@ void readXls(const QString& path, const SheetChoice& choice, RowSink& sink)
         fail(path, QStringLiteral("不是可读的 Excel 97-2003 工作簿：文件中没有工作簿数据"));
     }
     if (!stream) fail(path, QStringLiteral("不是可读的 Excel 97-2003 工作簿：文件已损坏或不完整"));
-    readWorkbook(path, std::move(*stream), biff5, choice, sink);
+    return std::move(*stream);
+}
+
+} // namespace
+
+void readXls(const QString& path, const SheetChoice& choice, RowSink& sink)
+{
+    bool biff5 = false;
+    QByteArray stream = workbookStream(path, biff5);
+    readWorkbook(path, std::move(stream), biff5, choice, sink);
 }
 
 void readBiffStream(const QString& path, const QByteArray& stream, const SheetChoice& choice, RowSink& sink)
