@@ -59,48 +59,38 @@ private:
     QByteArray m_last;
 };
 
-void nyrFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+// The nyr of a function's non-null dksj argument; false, with the error set
+// on ctx, for a text that is no date-time.
+bool nyrOfArgument(sqlite3_context* ctx, sqlite3_value* dksj, QByteArray& nyr)
 {
     auto* cache = static_cast<NyrCache*>(sqlite3_user_data(ctx));
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int size = sqlite3_value_bytes(argv[0]);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(dksj));
+    const int size = sqlite3_value_bytes(dksj);
+    if (cache->nyrOf(text, size, nyr)) return true;
+    const QByteArray msg = QStringLiteral("打卡时间“%1”不是有效的日期时间").arg(QString::fromUtf8(text, size)).toUtf8();
+    sqlite3_result_error(ctx, msg.constData(), msg.size());
+    return false;
+}
+
+void nyrFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     QByteArray nyr;
-    if (!cache->nyrOf(text, size, nyr)) {
-        const QByteArray msg = QStringLiteral("打卡时间“%1”不是有效的日期时间").arg(QString::fromUtf8(text, size)).toUtf8();
-        sqlite3_result_error(ctx, msg.constData(), msg.size());
-        return;
-    }
-    sqlite3_result_text(ctx, nyr.constData(), nyr.size(), SQLITE_TRANSIENT);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) sqlite3_result_null(ctx);
+    else if (nyrOfArgument(ctx, argv[0], nyr)) sqlite3_result_text(ctx, nyr.constData(), nyr.size(), SQLITE_TRANSIENT);
 }
 
 // tv_dated(dksj, nyr): whether nyr is what dating dksj gives. Compared in
 // place: the table's every unmarked row is asked, most of them dated already.
 void datedFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    auto* cache = static_cast<NyrCache*>(sqlite3_user_data(ctx));
+    QByteArray nyr;
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_int(ctx, 1);
-        return;
+    } else if (nyrOfArgument(ctx, argv[0], nyr)) {
+        const bool same = sqlite3_value_type(argv[1]) == SQLITE_TEXT && sqlite3_value_bytes(argv[1]) == nyr.size()
+                          && std::memcmp(sqlite3_value_text(argv[1]), nyr.constData(), size_t(nyr.size())) == 0;
+        sqlite3_result_int(ctx, same);
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int size = sqlite3_value_bytes(argv[0]);
-    QByteArray nyr;
-    if (!cache->nyrOf(text, size, nyr)) {
-        const QByteArray msg = QStringLiteral("打卡时间“%1”不是有效的日期时间").arg(QString::fromUtf8(text, size)).toUtf8();
-        sqlite3_result_error(ctx, msg.constData(), msg.size());
-        return;
-    }
-    if (sqlite3_value_type(argv[1]) != SQLITE_TEXT) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    const auto* stored = sqlite3_value_text(argv[1]);
-    const int storedSize = sqlite3_value_bytes(argv[1]);
-    sqlite3_result_int(ctx, storedSize == nyr.size() && std::memcmp(stored, nyr.constData(), size_t(storedSize)) == 0);
 }
 
 // Registered for one statement, removed again whatever happens.
