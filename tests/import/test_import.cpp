@@ -146,6 +146,18 @@ TEST_F(ImportTest, FailureLateInTheImportRollsEverythingBack)
     EXPECT_THROW(import("2010-11.xls"), DatabaseError);
     EXPECT_EQ(dumpKqk(db()), before);
     EXPECT_EQ(db().transactionDepth(), 0);
+
+    // A stored punch time that is no date-time stops the dating.
+    db().exec("DROP TRIGGER refuse");
+    db().exec("INSERT INTO kqk (bm,xm,ygbh,dksj,nyr) VALUES ('d','n','2','soon',NULL)");
+    const QString withBadTime = dumpKqk(db());
+    try {
+        import("2010-11.xls");
+        ADD_FAILURE() << "imported";
+    } catch (const TvError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("打卡时间“soon”不是有效的日期时间"))) << e.what();
+    }
+    EXPECT_EQ(dumpKqk(db()), withBadTime);
 }
 
 TEST_F(ImportTest, AStrayTmpDoesNotBlockAndNamesNeverEnterTheSql)
