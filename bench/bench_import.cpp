@@ -52,12 +52,23 @@ void writeExport(const QString& path, const std::vector<GeneratedPunch>& punches
     Biff8Writer::write(path, QFileInfo(path).completeBaseName(), rows);
 }
 
-double timedImport(Session& s, const QString& file)
+// The import alone, and with the window's lists opened again after it (what
+// the window and the command line wait for).
+struct Timed {
+    double import = 0, withLists = 0;
+};
+
+Timed timedImport(Session& s, const QString& file)
 {
     QElapsedTimer t;
     t.start();
-    SpreadsheetImport::run(s, file);
-    return t.elapsed() / 1000.0;
+    s.closeLists();
+    SpreadsheetImport::run(s.db(), s.progress(), file);
+    Timed out;
+    out.import = t.elapsed() / 1000.0;
+    s.openLists();
+    out.withLists = t.elapsed() / 1000.0;
+    return out;
 }
 
 double readSeconds(const QString& file, size_t& punches)
@@ -166,7 +177,7 @@ int main(int argc, char** argv)
     std::printf("  date-time texts: %.3f s (%zu punches)\n", readTexts, n2);
     std::printf("  ratio: %.2f\n", readDates / readTexts);
 
-    double withTexts;
+    Timed withTexts;
     {
         Session s(kqText);
         s.openLists();
@@ -175,15 +186,19 @@ int main(int argc, char** argv)
     {
         Session s(kq);
         s.openLists();
-        const double firstImport = timedImport(s, first);
-        const double secondImport = timedImport(s, second);
-        const double again = timedImport(s, first);
+        const Timed firstImport = timedImport(s, first);
+        const Timed secondImport = timedImport(s, second);
+        const Timed again = timedImport(s, first);
         const qint64 total = s.db().scalar(QStringLiteral("SELECT count(*) FROM kqk")).toInt();
-        std::printf("import of %d rows into the 500,000, in this process (target: date cells at most 0.5 s):\n", FileRows);
-        std::printf("  date cells:                               %.3f s\n", firstImport);
-        std::printf("  date-time texts (other copy):             %.3f s\n", withTexts);
-        std::printf("  date cells, next month's file:            %.3f s\n", secondImport);
-        std::printf("  date cells, the same file again:          %.3f s (all duplicates)\n", again);
+        std::printf("import of %d rows into the 500,000, in this process (target: date cells at most 0.5 s);\n"
+                    "the import, then with the window's lists opened again:\n", FileRows);
+        const auto line = [](const char* what, const Timed& t) {
+            std::printf("  %-40s %.3f s, %.3f s\n", what, t.import, t.withLists);
+        };
+        line("date cells:", firstImport);
+        line("date-time texts (other copy):", withTexts);
+        line("date cells, next month's file:", secondImport);
+        line("date cells, the same file again:", again);
         std::printf("  kqk after: %lld rows\n", (long long)total);
     }
 
