@@ -237,7 +237,14 @@ void formulaRecord(Bytes& sheet, unsigned r, unsigned c, const Biff8Writer::Cell
 
 void cellRecord(Bytes& sheet, unsigned r, unsigned c, const Biff8Writer::Cell& cell, Writing& w)
 {
-    if (cell.kind == K::Text && (w.o.labels || w.biff5()))
+    if (cell.kind == K::Text && w.o.richLabels)
+        record(sheet, 0x00D6, [&](Bytes& b) {
+            b.u16(r); b.u16(c); b.u16(15); xlString(b, w, cell.text);
+            if (w.biff5()) { b.u8(1); b.u8(0); b.u8(0); } else { b.u16(1); b.u16(0); b.u16(0); } // one run: font 0 from the start
+        });
+    else if (cell.kind == K::Bool)
+        record(sheet, 0x0205, [&](Bytes& b) { b.u16(r); b.u16(c); b.u16(15); b.u8(cell.number ? 1 : 0); b.u8(0); });
+    else if (cell.kind == K::Text && (w.o.labels || w.biff5()))
         record(sheet, 0x0204, [&](Bytes& b) { b.u16(r); b.u16(c); b.u16(15); xlString(b, w, cell.text); });
     else if (cell.kind == K::Text)
         record(sheet, 0x00FD, [&](Bytes& b) { b.u16(r); b.u16(c); b.u16(15); b.u32(w.strings.value(cell.text)); });
@@ -350,7 +357,7 @@ QByteArray workbookStream(const std::vector<Biff8Writer::Sheet>& sheets, const B
             }
         });
     }
-    if (!w.biff5() && !options.labels) sst(globals, strings, total, options.stringRecordLimit);
+    if (!w.biff5() && !options.labels && !options.richLabels) sst(globals, strings, total, options.stringRecordLimit);
     record(globals, 0x000A, QByteArray());
 
     QByteArray stream = globals.data();

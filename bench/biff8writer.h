@@ -18,7 +18,8 @@ public:
         // Date, Time: a date-time in a date-only or time-only format.
         // FormulaText, FormulaBool, FormulaError: a formula whose stored
         // result is text, number as a truth value, or the error code number.
-        enum class Kind { Empty, Text, Number, DateTime, Formula, Date, Time, FormulaText, FormulaBool, FormulaError } kind = Kind::Empty;
+        // Bool: a truth value (number 0 or 1), as a BOOLERR record.
+        enum class Kind { Empty, Text, Number, DateTime, Formula, Date, Time, FormulaText, FormulaBool, FormulaError, Bool } kind = Kind::Empty;
         bool asDateTime = false;
         QString text;
         double number = 0;
@@ -39,6 +40,7 @@ public:
     {
         Cell c; c.kind = Cell::Kind::Formula; c.number = result; c.asDateTime = asDateTime; return c;
     }
+    static Cell boolean(bool b) { Cell c; c.kind = Cell::Kind::Bool; c.number = b; return c; }
     static Cell formulaText(const QString& t) { Cell c; c.kind = Cell::Kind::FormulaText; c.text = t; return c; }
     static Cell formulaBool(bool b) { Cell c; c.kind = Cell::Kind::FormulaBool; c.number = b; return c; }
     static Cell formulaError(int code) { Cell c; c.kind = Cell::Kind::FormulaError; c.number = code; return c; }
@@ -58,8 +60,10 @@ public:
         int stringRecordLimit = 8224;
         // Numbers as RK values, several in a row as one MULRK record.
         bool rkNumbers = false;
-        // Texts as LABEL records rather than shared strings.
+        // Texts as LABEL records rather than shared strings; as RSTRING
+        // records, with formatting runs, when richLabels.
         bool labels = false;
+        bool richLabels = false;
         // Excel 5.0/95: a Book stream, texts as LABEL records in codePage.
         bool biff5 = false;
         int codePage = 1200;

@@ -25,8 +25,8 @@ const QString LatinName = QStringLiteral("Zhao Ceshi");
 
 std::vector<B::Row> sheetRows(bool formulas = false)
 {
-    std::vector<B::Row> rows{{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("卡号"), B::text("日期时间")}};
-    rows.push_back({B::text("办公室"), B::text("测试甲"), B::number(213), B::number(9001), B::dateTime(Punch)});
+    std::vector<B::Row> rows{{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("卡号"), B::text("日期时间"), B::text("在职")}};
+    rows.push_back({B::text("办公室"), B::text("测试甲"), B::number(213), B::number(9001), B::dateTime(Punch), B::boolean(true)});
     rows.push_back({B::text(LongDept), formulas ? B::formulaText(LatinName) : B::text(LatinName), B::number(214),
                     B::number(9002), formulas ? B::formula(B::serialOf(Punch.addSeconds(3600)), true) : B::dateTime(Punch.addSeconds(3600))});
     rows.push_back({B::text("办公室"), B::text("测试丙"), formulas ? B::formula(215) : B::number(215), B::number(9003),
@@ -82,6 +82,8 @@ TEST_F(XlsStructuresTest, EveryWriterShapeImportsTheSamePunches)
         {"merged cells", [](B::Options& o) { o.merged = {{1, 1, 2, 3}, {0, 0, 3, 4}}; }},
         {"LABEL records", [](B::Options& o) { o.labels = true; }},
         {"LABEL records in the GBK code page", [](B::Options& o) { o.labels = true; o.codePage = 936; }},
+        {"RSTRING records", [](B::Options& o) { o.richLabels = true; }},
+        {"RSTRING records in Excel 95", [](B::Options& o) { o.richLabels = true; o.biff5 = true; o.codePage = 936; }},
         {"Excel 95 (BIFF5) in the GBK code page", [](B::Options& o) { o.biff5 = true; o.codePage = 936; }},
         {"cells written bottom row first", [](B::Options& o) { o.rowsReversed = true; }},
         {"a workbook in the mini stream", [](B::Options& o) { o.smallStream = true; }},
