@@ -5,12 +5,18 @@
 namespace {
 
 // In order of precedence: the first word the row holds names the column.
-const char* const DeptWords[] = {"部门", "部门名称"};
-const char* const NameWords[] = {"姓名", "名字", "员工姓名"};
-const char* const NumberWords[] = {"登记号码", "工号", "考勤号码", "人员编号", "员工编号", "编号"};
-const char* const PunchTimeWords[] = {"日期时间", "打卡时间", "签到时间", "刷卡时间"};
+// Titles are compared with case ignored, for the English exports.
+const char* const DeptWords[] = {"部门", "部门名称", "Department", "Dept.", "Dept"};
+const char* const NameWords[] = {"姓名", "名字", "员工姓名", "Name"};
+const char* const NumberWords[] = {"登记号码", "工号", "考勤号码", "人员编号", "员工编号", "编号",
+                                   "AC-No.", "AC-No", "No.", "User ID", "Emp No.", "ID"};
+// A cloud report's schedule (考勤时间, 应打卡时间) is never a punch time.
+const char* const PunchTimeWords[] = {"日期时间", "实际打卡时间", "打卡时间", "签到时间", "刷卡时间", "出勤时间",
+                                      "Date/Time", "Date Time", "DateTime", "Check Time", "Time"};
 // Date and time in two columns; "打卡时间" beside "打卡日期" is a time of day.
-const char* const DateAndTimeWords[][2] = {{"打卡日期", "打卡时间"}, {"日期", "时间"}};
+const char* const DateAndTimeWords[][2] = {{"打卡日期", "打卡时间"}, {"刷卡日期", "刷卡时间"}, {"日期", "时间"},
+                                           {"考勤日期", "实际打卡时间"}, {"日期", "实际打卡时间"},
+                                           {"考勤日期", "打卡时间"}, {"Date", "Time"}};
 
 struct Words {
     const char* const* first;
@@ -46,7 +52,13 @@ public:
     {
         for (const SheetCell& c : cells) m_titles << titleText(c);
     }
-    int columnOf(const char* word) const { return int(m_titles.indexOf(QString::fromUtf8(word))); }
+    int columnOf(const char* word) const
+    {
+        const QString w = QString::fromUtf8(word);
+        for (int i = 0; i < m_titles.size(); ++i)
+            if (m_titles[i].compare(w, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
     const QString& title(int column) const { return m_titles[column]; }
 
 private:
@@ -63,6 +75,8 @@ bool PunchLayout::complete() const
         if (column[k] < 0) return false;
     return true;
 }
+
+bool PunchLayout::usable() const { return column[Number] >= 0 && column[PunchTime] >= 0; }
 
 PunchLayout PunchLayout::find(const std::vector<SheetCell>& titles)
 {
@@ -96,7 +110,7 @@ PunchLayout PunchLayout::find(const std::vector<SheetCell>& titles)
 QStringList PunchLayout::missingColumns() const
 {
     QStringList out;
-    for (int k = 0; k < ColumnCount; ++k) {
+    for (int k = Number; k < ColumnCount; ++k) { // 部门 and 姓名 may be missing
         if (column[k] >= 0) continue;
         const Words w = wordsOf(k);
         QStringList others;

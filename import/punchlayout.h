@@ -19,11 +19,14 @@ struct PunchLayout {
 
     bool joinsDateAndTime() const { return timeColumn >= 0; }
     bool complete() const;
+    // A number and a punch time: all an import needs.
+    bool usable() const;
     // The title a row without a punch time lacks: "日期时间", "打卡时间", "时间"...
     const QString& punchTimeTitle() const { return joinsDateAndTime() ? timeTitle : title[PunchTime]; }
 
     // A column's own title wins over its other words where a row holds both.
     static PunchLayout find(const std::vector<SheetCell>& titles);
-    // The missing columns with the words each accepts: “部门”（或“部门名称”）、…
+    // The missing columns an import needs, with the words each accepts:
+    // “登记号码”（或“工号”、…）、…
     QStringList missingColumns() const;
 };

@@ -9,13 +9,19 @@
 struct ImportedPunch {
     QString bm, xm, ygbh;
     DateTime dksj;
+    // False where the export has no such column: the import takes them from
+    // the number's latest record.
+    bool deptKnown = true, nameKnown = true;
 };
 
 struct PunchRows {
     std::vector<ImportedPunch> punches; // empty when a sink took them
     qint64 handedOver = 0;              // punches given to the sink
     int skippedWithoutTime = 0; // rows whose punch time is empty
+    int withoutNumber = 0;      // rows with a punch time but no number
     QString punchTimeTitle;     // the title of that column: "日期时间", "时间"...
+    QString layoutName;         // the format read: "打卡记录表"
+    int titleRow = 0;           // its title row, 1-based
 };
 
 namespace PunchColumns {
@@ -23,8 +29,9 @@ namespace PunchColumns {
 // The longest text bm, xm and ygbh hold (VARCHAR(50)).
 constexpr int MaxTextLength = 50;
 
-// Turns rows into punches as a reader hands them over: finds the title row
-// among the first rows, then converts each data row. Throws as read() does,
+// Turns rows into punches as a reader hands them over: offers the first rows
+// to each format the import knows (SheetLayouts), then lets the one that
+// recognised them convert each data row. Throws as read() does,
 // from row() as soon as a row is refused.
 class Collector : public RowSink {
 public:
@@ -51,6 +58,8 @@ PunchRows read(const SheetData& sheet, const QString& path);
 
 // A punch time written as text: the locale's date format or yyyy-M-d (also
 // with "/"), each optionally followed by H:mm or H:mm:ss.
+// A weekday written beside it ("星期二", "周二", "Tue") is passed over.
 bool parsePunchTime(const QString& text, DateTime& out);
+QString withoutWeekday(const QString& text);
 
 } // namespace PunchColumns

@@ -1,4 +1,5 @@
 #include "import/punchtimes.h"
+#include "import/punchrows.h"
 #include "store/datetexts.h"
 #include <QRegularExpression>
 #include <cmath>
@@ -7,7 +8,7 @@ namespace PunchTimes {
 
 bool parseDate(const QString& text, DateTime& out)
 {
-    const QString t = text.trimmed();
+    const QString t = PunchColumns::withoutWeekday(text);
     if (DateTexts::tryParseDateOrIso(t, out)) return true;
     static const QRegularExpression ymd(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
     const QRegularExpressionMatch m = ymd.match(t);
@@ -52,7 +53,14 @@ bool timeOfDayOf(const SheetCell& cell, qint64& secondOfDay)
         if (!(cell.number >= 0 && cell.number < 1)) return false;
         secondOfDay = std::llround(cell.number * double(DateTime::SecondsPerDay));
         return true;
-    case SheetCell::Kind::Text: return parseTimeOfDay(cell.text, secondOfDay);
+    case SheetCell::Kind::Text: {
+        if (parseTimeOfDay(cell.text, secondOfDay)) return true;
+        // A whole date-time where a time of day was expected: its time.
+        DateTime whole;
+        if (!PunchColumns::parsePunchTime(cell.text, whole)) return false;
+        secondOfDay = whole.secondOfDay();
+        return true;
+    }
     default: return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
+#include "store/value.h"
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -71,8 +72,9 @@ public:
     void add(const ImportedPunch& p)
     {
         try {
-            m_insert->bind(1, p.bm);
-            m_insert->bind(2, p.xm);
+            m_insert->bind(1, p.deptKnown ? Value(p.bm) : Value());
+            m_insert->bind(2, p.nameKnown ? Value(p.xm) : Value());
+            m_unknownPeople |= !p.deptKnown || !p.nameKnown;
             m_insert->bind(3, p.ygbh);
             m_insert->bind(4, p.dksj);
             m_insert->bind(5, m_days.of(p.dksj));
@@ -90,6 +92,27 @@ public:
         m_insert.reset();
         m_db.exec(QStringLiteral("COMMIT"));
         m_reading = false;
+    }
+
+    // A department or name the export does not give is the number's latest
+    // record's, in kqk or the archive; failing that, no department, and the
+    // number for a name.
+    void fillUnknownPeople(Database& db)
+    {
+        if (!m_unknownPeople) return;
+        const QString wanted = QStringLiteral("SELECT ygbh FROM staging.punch WHERE bm IS NULL OR xm IS NULL");
+        db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS import_people (ygbh, bm, xm)"));
+        db.exec(QStringLiteral("DELETE FROM temp.import_people"));
+        db.exec(QStringLiteral("INSERT INTO temp.import_people SELECT ygbh, bm, xm FROM ("
+                               "SELECT ygbh, bm, xm, max(dksj) FROM (SELECT ygbh, bm, xm, dksj FROM main.kqk WHERE ygbh IN (%1) "
+                               "UNION ALL SELECT ygbh, bm, xm, dksj FROM main.kqkend WHERE ygbh IN (%1)) GROUP BY ygbh)")
+                    .arg(wanted));
+        db.exec(QStringLiteral(
+            "UPDATE staging.punch SET "
+            "bm = coalesce(bm, (SELECT p.bm FROM temp.import_people AS p WHERE p.ygbh = punch.ygbh), ''), "
+            "xm = coalesce(xm, (SELECT p.xm FROM temp.import_people AS p WHERE p.ygbh = punch.ygbh), ygbh) "
+            "WHERE bm IS NULL OR xm IS NULL"));
+        db.exec(QStringLiteral("DROP TABLE temp.import_people"));
     }
 
     // New rows arrive with their nyr already, which is what dating them would give.
@@ -133,6 +156,7 @@ private:
     std::unique_ptr<Statement> m_insert;
     DayTexts m_days;
     bool m_attached = false, m_reading = false;
+    bool m_unknownPeople = false;
 };
 
 // The numbers whose records the import changed: those it brought rows for
@@ -213,9 +237,15 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
         PunchDating::dateUnmarkedRows(db);
         outcome.read = int(rows.handedOver);
         outcome.skippedWithoutTime = rows.skippedWithoutTime;
+        outcome.withoutNumber = rows.withoutNumber;
+        outcome.layout = QStringLiteral("按%1格式读取，第 %2 行为标题").arg(rows.layoutName).arg(rows.titleRow);
+        staging.fillUnknownPeople(db);
         staging.moveInto(db);
+        panel.addLine(outcome.layout + u'。');
         if (rows.skippedWithoutTime > 0)
             panel.addLine(QStringLiteral("已跳过 %1 行：“%2”为空。").arg(rows.skippedWithoutTime).arg(rows.punchTimeTitle));
+        if (rows.withoutNumber > 0)
+            panel.addLine(QStringLiteral("已跳过 %1 行：有打卡时间而没有工号，无法归入员工。").arg(rows.withoutNumber));
         panel.addLine(QStringLiteral("导入数据完成！"));
         panel.addLine(QStringLiteral("正在清除重复记录......"));
         touched.addStaged();

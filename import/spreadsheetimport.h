@@ -14,8 +14,10 @@ class Session;
 namespace SpreadsheetImport {
 
 struct Outcome {
-    int read = 0;                // punch rows read from the sheet
+    int read = 0;                // punches read from the sheet
     int skippedWithoutTime = 0;  // rows with an empty punch time
+    int withoutNumber = 0;       // rows with a punch time but no number
+    QString layout;              // "按打卡记录表格式读取，第 1 行为标题"
 };
 
 // The sheet is the one named like the file, else the workbook's only sheet;

@@ -22,7 +22,7 @@ QString askForSheet(QWidget* parent, const SheetChoiceNeeded& choice)
 
 QString importOutcomeText(const SpreadsheetImport::Outcome& outcome)
 {
-    return QStringLiteral("已导入 %1 条记录（跳过 %2 行）").arg(outcome.read).arg(outcome.skippedWithoutTime);
+    return QStringLiteral("已导入 %1 条记录（跳过 %2 行）").arg(outcome.read).arg(outcome.skippedWithoutTime + outcome.withoutNumber);
 }
 
 void importFromDialog(QWidget* parent, Session& session)

@@ -56,7 +56,13 @@ void writeCsv(const QString& path, const std::vector<Biff8Writer::Row>& rows)
     QString text;
     for (const auto& row : rows) {
         QStringList fields;
-        for (const Cell& c : row) fields << csvField(c);
+        for (const Cell& c : row) {
+            QString f = csvField(c);
+            // Quoted as RFC 4180 has it when the field holds what splits fields.
+            if (f.contains(u',') || f.contains(u'"') || f.contains(u'\n'))
+                f = u'"' + f.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+            fields << f;
+        }
         text += fields.join(u',') + QStringLiteral("\r\n");
     }
     QFile f(path);

@@ -190,9 +190,12 @@ TEST_F(ExportVariantsTest, AMissingColumnSaysWhichWordsItAccepts)
                                    {{"missing", {textRow({"部门", "姓", "工号", "日期"}), {B::text("办公室"), B::text("张"), B::text("1"), B::date(Day)}}}});
         const QString m = refusal(name);
         EXPECT_TRUE(m.contains(name)) << m.toStdString();
-        EXPECT_TRUE(m.contains("工作表“missing”的第一行缺少列 “姓名”（或“名字”、“员工姓名”）、“日期时间”（或“打卡时间”、“签到时间”、"
-                               "“刷卡时间”，或分成“打卡日期”和“打卡时间”、“日期”和“时间”两列）"))
+        // 姓名 may be missing; a punch time may not.
+        EXPECT_TRUE(m.contains("工作表“missing”的第一行缺少列 “日期时间”（或“实际打卡时间”、“打卡时间”、“签到时间”、"
+                               "“刷卡时间”、“出勤时间”、“Date/Time”"))
             << m.toStdString();
+        EXPECT_TRUE(m.contains("或分成“打卡日期”和“打卡时间”、“刷卡日期”和“刷卡时间”、“日期”和“时间”")) << m.toStdString();
+        EXPECT_FALSE(m.contains("姓名")) << m.toStdString();
     }
 }
 

@@ -41,10 +41,12 @@ protected:
 TEST_F(ImportTest, ReadsTheFourColumnsDatesTheRowsAndReopensTheLists)
 {
     const auto outcome = import("2010-11.xls");
-    EXPECT_EQ(outcome.read, 11);
+    EXPECT_EQ(outcome.read, 10);
     EXPECT_EQ(outcome.skippedWithoutTime, 1);
+    EXPECT_EQ(outcome.withoutNumber, 1);
     EXPECT_EQ(punchRecords(db()), MixedRecords);
-    EXPECT_EQ(s.progress().lines(), (QStringList{"......", "正在从电子表格导入数据......", "已跳过 1 行：“日期时间”为空。",
+    EXPECT_EQ(s.progress().lines(), (QStringList{"......", "正在从电子表格导入数据......", "按打卡记录表格式读取，第 1 行为标题。",
+                                                 "已跳过 1 行：“日期时间”为空。", "已跳过 1 行：有打卡时间而没有工号，无法归入员工。",
                                                  "导入数据完成！", "正在清除重复记录......", "数据整理完成！"}));
     EXPECT_FALSE(s.progress().isVisible());
     EXPECT_FALSE(tableExists(db(), "tmp"));
@@ -136,12 +138,12 @@ TEST_F(ImportTest, FaultsLeaveKqkAndTheListsAsTheyWere)
     EXPECT_FALSE(tableExists(db(), "tmp"));
 }
 
-// A failure after rows went in (here at the deletion of rows without a number)
+// A failure after rows went in (here at the removal of a repeated punch)
 // takes the whole import back.
 TEST_F(ImportTest, FailureLateInTheImportRollsEverythingBack)
 {
     db().exec("INSERT INTO kqk (bm,xm,ygbh,dksj,nyr) VALUES ('d','n','1','2010-10-01 08:00:00',NULL)");
-    db().exec("CREATE TRIGGER refuse BEFORE DELETE ON kqk WHEN old.ygbh = '' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db().exec("CREATE TRIGGER refuse BEFORE DELETE ON kqk WHEN old.ygbh = '213' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const QString before = dumpKqk(db());
     EXPECT_THROW(import("2010-11.xls"), DatabaseError);
     EXPECT_EQ(dumpKqk(db()), before);

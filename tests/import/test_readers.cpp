@@ -24,14 +24,14 @@ PunchRows readFixture(const QString& name)
     return PunchColumns::read(SheetReader::read(path), path);
 }
 
-// The rows of 2010-11.* in sheet order: the repeated row and the row without a
-// number are still there (the import removes them), the row without a time
-// and the empty row are not.
+// The rows of 2010-11.* in sheet order: the repeated row is still there (the
+// import removes it); the row without a number, the row without a time and
+// the empty row are not.
 const QStringList MixedPunches = {
     "办公室|张三|213|2010-11-01 07:52:11", "办公室|张三|213|2010-11-01 17:31:05",
     "生产部|李四|0042|2010-11-01 08:03:00", "生产部|李四|0042|2010-11-01 17:45:00",
     "仓库|赵六|1007|2010-11-02 07:59:59",   "仓库|赵六|1007|2010-11-02 18:02:30",
-    "办公室|张三|213|2010-11-01 07:52:11", "办公室|王五||2010-11-02 08:10:00",
+    "办公室|张三|213|2010-11-01 07:52:11",
     "办公室|张三|213|2010-11-03 07:58:00", "财务部|张三|213|2010-11-03 12:00:00",
     "办公室|张三|213|2010-11-03 12:00:00",
 };
@@ -43,6 +43,9 @@ TEST(SheetReaders, EveryFormatDeliversTheSamePunchesOfTheMixedExport)
         const PunchRows rows = readFixture(QString::fromUtf8(name));
         EXPECT_EQ(punchLines(rows), MixedPunches);
         EXPECT_EQ(rows.skippedWithoutTime, 1);
+        EXPECT_EQ(rows.withoutNumber, 1);
+        EXPECT_EQ(rows.layoutName, QStringLiteral("打卡记录表"));
+        EXPECT_EQ(rows.titleRow, 1);
     }
 }
 
@@ -108,8 +111,8 @@ TEST(SheetReaders, CsvQuotingSeparatorsAndEmptyFields)
     f.close();
     const SheetData sheet = SheetReader::read(path);
     const PunchRows rows = PunchColumns::read(sheet, path);
-    EXPECT_EQ(punchLines(rows), (QStringList{"生产部,一车间|王\"五|7|2010-11-01 08:00:00", "生产部|王五||2010-11-01 17:00:00",
-                                             "生产部|王五||2010-11-01 18:00:00"}));
+    EXPECT_EQ(punchLines(rows), QStringList{"生产部,一车间|王\"五|7|2010-11-01 08:00:00"});
+    EXPECT_EQ(rows.withoutNumber, 2);
     ASSERT_EQ(sheet.rows.size(), 3u);
     EXPECT_EQ(sheet.rows[1].number, 5); // the quoted line break counts
 }

@@ -1,0 +1,103 @@
+// A list of punches, one a row, under a title row: what most clocks and
+// their programs export. The title row is the first of the first rows that
+// holds a number column and a punch time (one column, or a date and a time);
+// report names and periods above it, and totals and notes below the data,
+// are passed over.
+#include "import/layouts/layoutcells.h"
+#include "import/punchlayout.h"
+#include "import/punchtimes.h"
+#include "store/errors.h"
+#include <QDir>
+
+namespace {
+
+using namespace LayoutCells;
+
+class PunchList : public SheetLayout {
+public:
+    explicit PunchList(const LayoutSheet& sheet) : m_sheet(sheet) {}
+
+    QString name() const override { return QStringLiteral("打卡记录表"); }
+    QString punchTimeTitle() const override { return m_layout.punchTimeTitle(); }
+
+    int recognise(const std::vector<SheetRow>& first) override
+    {
+        for (size_t i = 0; i < first.size(); ++i) {
+            const PunchLayout found = PunchLayout::find(first[i].cells);
+            if (found.usable()) {
+                m_layout = found;
+                return int(i);
+            }
+        }
+        return -1;
+    }
+
+    void read(const SheetRow& row, LayoutOutput& out) override
+    {
+        const PunchLayout& l = m_layout;
+        for (int k = 0; k < PunchLayout::ColumnCount; ++k) unresolved(row, l.column[k], l.title[k]);
+        if (l.joinsDateAndTime()) unresolved(row, l.timeColumn, l.timeTitle);
+        const SheetCell& time = at(row, l.joinsDateAndTime() ? l.timeColumn : l.column[PunchLayout::PunchTime]);
+        ImportedPunch p;
+        p.ygbh = number(at(row, l.column[PunchLayout::Number]));
+        if (isBlank(time) || saysNoPunch(time)) {
+            if (!p.ygbh.isEmpty()) out.withoutTime(row.number);
+            return; // a total, a note, an empty line
+        }
+        if (p.ygbh.isEmpty()) {
+            // A visitor's or a former employee's punch; any other text is a note.
+            DateTime t;
+            if (l.joinsDateAndTime() || wholeTime(time, m_sheet.date1904, t)) out.withoutNumber(row.number);
+            return;
+        }
+        p.deptKnown = l.column[PunchLayout::Dept] >= 0;
+        p.nameKnown = l.column[PunchLayout::Name] >= 0;
+        if (p.deptKnown) p.bm = text(at(row, l.column[PunchLayout::Dept]));
+        if (p.nameKnown) p.xm = text(at(row, l.column[PunchLayout::Name]));
+        refuseLong(m_sheet, row.number, l.title[PunchLayout::Dept], p.bm);
+        refuseLong(m_sheet, row.number, l.title[PunchLayout::Name], p.xm);
+        refuseLong(m_sheet, row.number, l.title[PunchLayout::Number], p.ygbh);
+        p.dksj = l.joinsDateAndTime() ? joined(row, time) : whole(row, time);
+        out.punch(std::move(p));
+    }
+
+private:
+    void unresolved(const SheetRow& row, int column, const QString& title) const
+    {
+        const SheetCell& c = at(row, column);
+        if (c.kind == SheetCell::Kind::Unresolved) refuseUnresolved(m_sheet, row.number, title, c);
+    }
+
+    DateTime whole(const SheetRow& row, const SheetCell& time) const
+    {
+        DateTime out;
+        if (!wholeTime(time, m_sheet.date1904, out))
+            refuseValue(m_sheet, row.number, m_layout.title[PunchLayout::PunchTime], describe(time), QStringLiteral("日期时间"));
+        return out;
+    }
+
+    DateTime joined(const SheetRow& row, const SheetCell& time) const
+    {
+        const QString& dateTitle = m_layout.title[PunchLayout::PunchTime];
+        const SheetCell& date = at(row, m_layout.column[PunchLayout::PunchTime]);
+        if (isBlank(date))
+            throw ConversionError(QStringLiteral("无法导入“%1”：工作表“%2”第 %3 行有“%4”而“%5”为空")
+                                      .arg(QDir::toNativeSeparators(m_sheet.path), m_sheet.sheetName)
+                                      .arg(row.number)
+                                      .arg(m_layout.timeTitle, dateTitle));
+        DateTime day;
+        if (!PunchTimes::dateOf(date, m_sheet.date1904, day))
+            refuseValue(m_sheet, row.number, dateTitle, describe(date), QStringLiteral("日期"));
+        qint64 second = 0;
+        if (!PunchTimes::timeOfDayOf(time, second))
+            refuseValue(m_sheet, row.number, m_layout.timeTitle, describe(time), QStringLiteral("时间"));
+        return day.addSeconds(second);
+    }
+
+    LayoutSheet m_sheet;
+    PunchLayout m_layout;
+};
+
+} // namespace
+
+std::unique_ptr<SheetLayout> punchListLayout(const LayoutSheet& sheet) { return std::make_unique<PunchList>(sheet); }

@@ -1,0 +1,52 @@
+#pragma once
+#include "import/punchrows.h"
+#include "import/sheetdata.h"
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The sheet a layout reads: for its messages and its serial dates.
+struct LayoutSheet {
+    QString path;
+    QString sheetName;
+    bool date1904 = false;
+};
+
+// What a layout hands on as it reads: punches, and the rows it passes over
+// that the result counts.
+class LayoutOutput {
+public:
+    virtual ~LayoutOutput() = default;
+    virtual void punch(ImportedPunch&& p) = 0;
+    // A row with a punch time but no employee number: nobody to give it to.
+    virtual void withoutNumber(int row) = 0;
+    // A row with a number but no punch time (or a result such as 缺卡).
+    virtual void withoutTime(int row) = 0;
+};
+
+// One export format: it recognises a sheet by its first rows, then turns the
+// rows into punches as they stream past. A new clock's format is a new file
+// under import/layouts/ and a line in its list (layouts.cpp).
+class SheetLayout {
+public:
+    virtual ~SheetLayout() = default;
+    // As the result names it: "打卡记录表".
+    virtual QString name() const = 0;
+    // Given the sheet's first rows (at most FirstRows): the index of the row
+    // the data follows, its title row; -1 when the rows are not this format.
+    virtual int recognise(const std::vector<SheetRow>& first) = 0;
+    // Each row after the one recognise gave. Throws ConversionError naming
+    // the row and column of a value it cannot read.
+    virtual void read(const SheetRow& row, LayoutOutput& out) = 0;
+    // The title of the punch time, for "已跳过 N 行：“…”为空".
+    virtual QString punchTimeTitle() const = 0;
+
+    static constexpr int FirstRows = 12;
+};
+
+namespace SheetLayouts {
+
+// Every format the import knows, in the order they are tried.
+std::vector<std::unique_ptr<SheetLayout>> all(const LayoutSheet& sheet);
+
+} // namespace SheetLayouts
