@@ -2,6 +2,7 @@
 #include "import/punchtimes.h"
 #include "import/punchlayout.h"
 #include "import/sheetlayout.h"
+#include "import/damagedlines.h"
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -73,20 +74,27 @@ struct Collector::State : LayoutOutput {
     }
     void withoutNumber(int) override { ++out.withoutNumber; }
     void withoutTime(int) override { ++out.skippedWithoutTime; }
+    void damaged(int row) override
+    {
+        if (int(damagedLines.size()) < DamagedLines::Listed) damagedLines.push_back(row);
+        ++out.damaged;
+    }
+    std::vector<int> damagedLines;
+    bool skipDamaged = false;
 
     // The formats in order; the first to recognise the rows so far reads them.
     void recognise()
     {
         for (auto& candidate : SheetLayouts::all({path, sheetName, date1904})) {
-            const int titles = candidate->recognise(first);
-            if (titles < 0) continue;
+            const int data = candidate->recognise(first);
+            if (data < 0) continue;
             layout = std::move(candidate);
             out.layoutName = layout->name();
-            out.titleRow = first[size_t(titles)].number;
+            out.titleRow = layout->hasTitles() && data > 0 ? first[size_t(data) - 1].number : 0;
             out.punchTimeTitle = layout->punchTimeTitle();
             std::vector<SheetRow> rows = std::move(first);
             first.clear();
-            for (size_t i = size_t(titles) + 1; i < rows.size(); ++i) layout->read(rows[i], *this);
+            for (size_t i = size_t(data); i < rows.size(); ++i) layout->read(rows[i], *this);
             return;
         }
     }
@@ -124,9 +132,12 @@ void Collector::row(int number, std::vector<SheetCell>&& cells)
     if (!d->layout && int(d->first.size()) >= SheetLayout::FirstRows) d->noTitles();
 }
 
+void Collector::skipDamagedLines(bool skip) { d->skipDamaged = skip; }
+
 PunchRows Collector::finish()
 {
     if (!d->layout) d->noTitles();
+    if (d->out.damaged > 0 && !d->skipDamaged) throw DamagedLines(d->path, d->damagedLines, d->out.damaged);
     d->out.handedOver = d->handedOver;
     return std::move(d->out);
 }

@@ -19,9 +19,10 @@ struct PunchRows {
     qint64 handedOver = 0;              // punches given to the sink
     int skippedWithoutTime = 0; // rows whose punch time is empty
     int withoutNumber = 0;      // rows with a punch time but no number
+    int damaged = 0;            // damaged lines of a clock's log, skipped
     QString punchTimeTitle;     // the title of that column: "日期时间", "时间"...
     QString layoutName;         // the format read: "打卡记录表"
-    int titleRow = 0;           // its title row, 1-based
+    int titleRow = 0;           // its title row, 1-based; 0 for a format without one
 };
 
 namespace PunchColumns {
@@ -42,6 +43,9 @@ public:
     ~Collector() override;
     void begin(const QString& sheetName, bool date1904) override;
     void row(int number, std::vector<SheetCell>&& cells) override;
+    // A clock's log with damaged lines is refused (DamagedLines, from
+    // finish) unless they are to be skipped.
+    void skipDamagedLines(bool skip);
     // Once the reader is done; throws when no title row was found.
     PunchRows finish();
 

@@ -22,6 +22,8 @@ public:
     virtual void withoutNumber(int row) = 0;
     // A row with a number but no punch time (or a result such as 缺卡).
     virtual void withoutTime(int row) = 0;
+    // A line of a clock's log that is cut short or garbled.
+    virtual void damaged(int row) = 0;
 };
 
 // One export format: it recognises a sheet by its first rows, then turns the
@@ -32,9 +34,11 @@ public:
     virtual ~SheetLayout() = default;
     // As the result names it: "打卡记录表".
     virtual QString name() const = 0;
-    // Given the sheet's first rows (at most FirstRows): the index of the row
-    // the data follows, its title row; -1 when the rows are not this format.
+    // Given the sheet's first rows (at most FirstRows): the index of the first
+    // row of data (the row above it is the title row, if the format has
+    // one); -1 when the rows are not this format.
     virtual int recognise(const std::vector<SheetRow>& first) = 0;
+    virtual bool hasTitles() const { return true; }
     // Each row after the one recognise gave. Throws ConversionError naming
     // the row and column of a value it cannot read.
     virtual void read(const SheetRow& row, LayoutOutput& out) = 0;

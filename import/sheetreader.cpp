@@ -32,8 +32,10 @@ void read(const QString& path, const SheetChoice& choice, RowSink& sink)
         fail(path, QStringLiteral("是 Excel 4.0 或更早版本的工作簿，本程序不能读取（请在 Excel 中另存为 .xls 或 .xlsx 后再导入）"));
     if (head.startsWith("PK\x03\x04")) return readXlsx(path, choice, sink);
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("dat") || (suffix == QLatin1String("txt") && looksLikeClockLog(path)))
+        return readLog(path, choice, sink);
     if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")) return readCsv(path, choice, sink);
-    fail(path, QStringLiteral("不是电子表格文件（支持 .xls、.xlsx 和 .csv）"));
+    fail(path, QStringLiteral("不是电子表格文件（支持 .xls、.xlsx、.csv，和考勤机的 .dat、.txt 记录）"));
 }
 
 } // namespace SheetReader

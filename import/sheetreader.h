@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// Reads the sheet of a punch export: .xls, .xlsx or .csv, told apart by their
-// content (.csv by its name). The sheet is the one named like the file without
+// Reads the sheet of a punch export: .xls, .xlsx, .csv or a clock's log
+// (.dat, .txt), told apart by their content (text files by their name). The sheet is the one named like the file without
 // its last extension, else the workbook's only sheet, or the one the user
 // named. Throws CommandRefused naming the file and the fault, and
 // SheetChoiceNeeded when several sheets leave the user to choose.
@@ -24,6 +24,10 @@ void readXls(const QString& path, const SheetChoice& choice, RowSink& sink);
 void readBiffStream(const QString& path, const QByteArray& stream, const SheetChoice& choice, RowSink& sink);
 void readXlsx(const QString& path, const SheetChoice& choice, RowSink& sink);
 void readCsv(const QString& path, const SheetChoice& choice, RowSink& sink);
+void readLog(const QString& path, const SheetChoice& choice, RowSink& sink);
+// A text file that reads like a clock's log: NUL bytes, or a first line of
+// a number, a tab and a date-time.
+bool looksLikeClockLog(const QString& path);
 
 // What a workbook may hold, as the spreadsheet programs define it; anything
 // beyond is damage, not data.

@@ -206,6 +206,12 @@ private:
 
 Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName)
 {
+    return run(db, panel, path, Options{sheetName, false});
+}
+
+Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Options& options)
+{
+    const QString& sheetName = options.sheetName;
     db.requireWritable(); // before the file is read: it would be read for nothing
     panel.showPanel();
     panel.addLine(QStringLiteral("......"));
@@ -224,6 +230,7 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
             staging.add(p);
             if (++staged % ProgressEvery == 0) panel.progress(QStringLiteral("已读取 %1 条记录……").arg(staged));
         });
+        collector.skipDamagedLines(options.skipDamaged);
         SheetReader::read(path, choice, collector);
         const PunchRows rows = collector.finish();
         staging.readingDone();
@@ -238,12 +245,15 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
         outcome.read = int(rows.handedOver);
         outcome.skippedWithoutTime = rows.skippedWithoutTime;
         outcome.withoutNumber = rows.withoutNumber;
-        outcome.layout = QStringLiteral("按%1格式读取，第 %2 行为标题").arg(rows.layoutName).arg(rows.titleRow);
+        outcome.damagedSkipped = rows.damaged;
+        outcome.layout = rows.titleRow > 0 ? QStringLiteral("按%1格式读取，第 %2 行为标题").arg(rows.layoutName).arg(rows.titleRow)
+                                           : QStringLiteral("按%1格式读取").arg(rows.layoutName);
         staging.fillUnknownPeople(db);
         staging.moveInto(db);
         panel.addLine(outcome.layout + u'。');
         if (rows.skippedWithoutTime > 0)
             panel.addLine(QStringLiteral("已跳过 %1 行：“%2”为空。").arg(rows.skippedWithoutTime).arg(rows.punchTimeTitle));
+        if (rows.damaged > 0) panel.addLine(QStringLiteral("已跳过 %1 行已损坏的记录。").arg(rows.damaged));
         if (rows.withoutNumber > 0)
             panel.addLine(QStringLiteral("已跳过 %1 行：有打卡时间而没有工号，无法归入员工。").arg(rows.withoutNumber));
         panel.addLine(QStringLiteral("导入数据完成！"));
@@ -263,12 +273,17 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QStri
 
 Outcome run(Session& session, const QString& path, const QString& sheetName)
 {
+    return run(session, path, Options{sheetName, false});
+}
+
+Outcome run(Session& session, const QString& path, const Options& options)
+{
     session.requireIdle();
     const bool listsWereOpen = session.employeeList().isOpen() || session.punchList().isOpen();
     session.closeLists();
     Outcome outcome;
     try {
-        outcome = run(session.db(), session.progress(), path, sheetName);
+        outcome = run(session.db(), session.progress(), path, options);
     } catch (...) {
         if (listsWereOpen) {
             try {

@@ -17,15 +17,23 @@ struct Outcome {
     int read = 0;                // punches read from the sheet
     int skippedWithoutTime = 0;  // rows with an empty punch time
     int withoutNumber = 0;       // rows with a punch time but no number
+    int damagedSkipped = 0;      // damaged lines of a clock's log, skipped
     QString layout;              // "按打卡记录表格式读取，第 1 行为标题"
+};
+
+struct Options {
+    QString sheetName;       // the sheet the user chose; empty: as the file is named
+    bool skipDamaged = false; // a clock log's damaged lines: skipped, else refused (DamagedLines)
 };
 
 // The sheet is the one named like the file, else the workbook's only sheet;
 // a sheetName given is the one the user chose. Throws SheetChoiceNeeded when
 // the workbook leaves the choice to the user.
+Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Options& options);
 Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName = QString());
 // The same from a window: refused during an analysis; the session's lists are
 // closed meanwhile and reopened afterwards (after a failure, if they were open).
+Outcome run(Session& session, const QString& path, const Options& options);
 Outcome run(Session& session, const QString& path, const QString& sheetName = QString());
 
 } // namespace SpreadsheetImport

@@ -1,6 +1,7 @@
 #include "import/gui/importaction.h"
 #include "widgets/dialogs.h"
 #include "session/session.h"
+#include "import/damagedlines.h"
 #include "import/sheetchoiceneeded.h"
 #include "import/spreadsheetimport.h"
 #include <QFileInfo>
@@ -22,7 +23,9 @@ QString askForSheet(QWidget* parent, const SheetChoiceNeeded& choice)
 
 QString importOutcomeText(const SpreadsheetImport::Outcome& outcome)
 {
-    return QStringLiteral("已导入 %1 条记录（跳过 %2 行）").arg(outcome.read).arg(outcome.skippedWithoutTime + outcome.withoutNumber);
+    return QStringLiteral("已导入 %1 条记录（跳过 %2 行）")
+        .arg(outcome.read)
+        .arg(outcome.skippedWithoutTime + outcome.withoutNumber + outcome.damagedSkipped);
 }
 
 void importFromDialog(QWidget* parent, Session& session)
@@ -30,15 +33,22 @@ void importFromDialog(QWidget* parent, Session& session)
     guarded(parent, [&] {
         session.requireIdle();
         const QString path = Dialogs::openFileName(parent, QStringLiteral("导入数据"),
-                                                   QStringLiteral("电子表格 (*.xls *.xlsx *.csv)"));
+                                                   QStringLiteral("考勤数据 (*.xls *.xlsx *.csv *.dat *.txt)"));
         if (path.isEmpty()) return;
+        SpreadsheetImport::Options options;
         SpreadsheetImport::Outcome outcome;
-        try {
-            outcome = SpreadsheetImport::run(session, path);
-        } catch (const SheetChoiceNeeded& choice) {
-            const QString sheet = askForSheet(parent, choice);
-            if (sheet.isEmpty()) return;
-            outcome = SpreadsheetImport::run(session, path, sheet);
+        for (;;) {
+            try {
+                outcome = SpreadsheetImport::run(session, path, options);
+                break;
+            } catch (const SheetChoiceNeeded& choice) {
+                options.sheetName = askForSheet(parent, choice);
+                if (options.sheetName.isEmpty()) return;
+            } catch (const DamagedLines& damaged) {
+                if (options.skipDamaged || !Dialogs::confirm(parent, damaged.message() + QStringLiteral("\n\n跳过这些行，导入其余记录？")))
+                    return;
+                options.skipDamaged = true;
+            }
         }
         session.reportOutcome(importOutcomeText(outcome));
     });

@@ -54,7 +54,7 @@ public:
             m_date = date;
             m_times = times;
             m_titles = titles;
-            return int(i);
+            return int(i) + 1;
         }
         return -1;
     }

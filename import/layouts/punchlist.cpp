@@ -26,7 +26,7 @@ public:
             const PunchLayout found = PunchLayout::find(first[i].cells);
             if (found.usable()) {
                 m_layout = found;
-                return int(i);
+                return int(i) + 1;
             }
         }
         return -1;

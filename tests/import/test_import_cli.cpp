@@ -48,3 +48,24 @@ TEST(ImportCli, SeveralSheetsAreListedAndSheetPicksOne)
 }
 
 } // namespace
+
+// A clock's log with a damaged line: refused with the line and the option
+// that skips it; with --skip-bad, the rest goes in.
+TEST(ImportCli, SkipBadImportsALogWithDamagedLines)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(runCli(dir.path(), {"init"}).status, 0);
+    const QString log = dir.filePath("att.dat");
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("7\t2019-10-08 08:00:01\t1\n7\t2019-10\n\0\0\0\n7\t2019-10-08 17:00:00\t1\n", 62));
+    f.close();
+    const CliResult refused = runCli(dir.path(), {"import", log});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("有 2 行记录已损坏（第 2、3 行）")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("--skip-bad")) << refused.err.toStdString();
+    const CliResult ok = runCli(dir.path(), {"import", "--skip-bad", log});
+    EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
+    EXPECT_TRUE(ok.out.contains("按考勤机记录格式读取。\n已跳过 2 行已损坏的记录。\n")) << ok.out.toStdString();
+    EXPECT_EQ(runCli(dir.path(), {"sql", "select count(*) from kqk"}).out, "count(*)\n2\n");
+}

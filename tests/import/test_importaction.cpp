@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "windowfixture.h"
 #include <QApplication>
+#include <QFile>
 #include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -127,6 +128,34 @@ private slots:
         QCOMPARE(seen, (QStringList{QStringLiteral("已读取 20000 条记录……"), QStringLiteral("已读取 40000 条记录……")}));
         QVERIFY(!w.progressMemo()->toPlainText().contains(QStringLiteral("已读取")));
         QVERIFY(w.progressMemo()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
+    }
+
+    // A log with damaged lines asks before it skips them; No leaves kqk alone.
+    void asksBeforeSkippingDamagedLines()
+    {
+        const QString log = m_fixture->filePath(QStringLiteral("att.dat"));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("7\t2010-10-08 08:00:01\t1\n7\t2010-10\n7\t2010-10-08 17:00:00\t1\n"));
+        f.close();
+        Session session(m_fixture->path());
+        MainWindow w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Dialogs::queueFileName(log);
+        Dialogs::queueConfirm(false);
+        w.toolbarButton(1)->click();
+        QCOMPARE(Dialogs::recordedMessages().size(), 1);
+        QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("第 2 行")));
+        QVERIFY(Dialogs::recordedMessages().first().endsWith(QStringLiteral("跳过这些行，导入其余记录？")));
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
+
+        Dialogs::clearRecorded();
+        Dialogs::queueFileName(log);
+        Dialogs::queueConfirm(true);
+        w.toolbarButton(1)->click();
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 4);
+        QVERIFY(w.progressMemo()->toPlainText().contains(QStringLiteral("已跳过 1 行已损坏的记录。")));
     }
 
     // The list unscripted: the sheet picked is the one returned, Cancel is -1.

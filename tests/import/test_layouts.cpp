@@ -3,10 +3,12 @@
 // and the rows it passes over.
 #include "session/session.h"
 #include "exportwriter.h"
+#include "import/damagedlines.h"
 #include "import/spreadsheetimport.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
 #include "testsupport.h"
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -140,3 +142,62 @@ TEST_F(LayoutsTest, BadTimesAreRefusedByRowAndColumn)
 }
 
 } // namespace
+
+namespace {
+
+// A log as a clock writes it to a USB stick, with what a worn stick does to it.
+QByteArray clockLog(bool damaged)
+{
+    QByteArray log = "  1024\t2019-10-08 08:00:01\t1\t0\t1\t0\r\n"
+                     "2048\t2019-10-08 08:00:02\t1\t0\t1\t0\r\n";
+    if (damaged) log += "2048\t2019-10-0\r\n" + QByteArray(40, '\0') + "\n";
+    log += "4096\t2019-10-08 17:30:00\t1\t1\t1\t0\n";
+    if (damaged) log += "40\0\0\0" "96\t2019-10-08 17:31:00\n";
+    return log;
+}
+
+} // namespace
+
+TEST_F(LayoutsTest, AClockLogImportsAndItsDamagedLinesAreSkippedOnlyWhenAsked)
+{
+    for (const char* name : {"att.dat", "att.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(clockLog(true));
+        f.close();
+        TempDb t;
+        Session s(t.path());
+        s.db().exec("INSERT INTO kqk (bm,xm,ygbh,dksj,nyr) VALUES ('质检部','测试丁','1024','2019-09-30 08:00:00','2019-09-30')");
+        try {
+            SpreadsheetImport::run(s, path);
+            ADD_FAILURE() << "imported";
+        } catch (const DamagedLines& e) {
+            EXPECT_EQ(e.count(), 3);
+            EXPECT_EQ(e.firstLines(), (std::vector<int>{3, 4, 6}));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("有 3 行记录已损坏（第 3、4、6 行）"))) << e.what();
+        }
+        EXPECT_EQ(s.db().scalar("SELECT count(*) FROM kqk").toInt(), 1);
+        SpreadsheetImport::Options skip;
+        skip.skipDamaged = true;
+        const auto outcome = SpreadsheetImport::run(s, path, skip);
+        EXPECT_EQ(outcome.read, 3);
+        EXPECT_EQ(outcome.damagedSkipped, 3);
+        EXPECT_EQ(outcome.layout, QStringLiteral("按考勤机记录格式读取"));
+        QStringList got;
+        for (const auto& row : s.db().query("SELECT bm, xm, ygbh, dksj FROM kqk WHERE dksj >= '2019-10-01' ORDER BY dksj").rows)
+            got << QStringList{row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText()}.join(u'|');
+        EXPECT_EQ(got, (QStringList{"质检部|测试丁|1024|2019-10-08 08:00:01", "|2048|2048|2019-10-08 08:00:02",
+                                    "|4096|4096|2019-10-08 17:30:00"}));
+    }
+    // Undamaged, it needs no question.
+    const QString clean = dir.filePath(QStringLiteral("clean.dat"));
+    QFile f(clean);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(clockLog(false));
+    f.close();
+    TempDb t;
+    Session s(t.path());
+    EXPECT_EQ(SpreadsheetImport::run(s, clean).read, 3);
+}
