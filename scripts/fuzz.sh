@@ -24,6 +24,7 @@ seed fuzz_xls tests/data/*.xls fuzz/seeds/xls/*
 seed fuzz_biff tests/data/*.xls fuzz/seeds/xls/*
 seed fuzz_xlsx tests/data/*.xlsx fuzz/seeds/xlsx/*
 seed fuzz_csv tests/data/*.csv
+seed fuzz_log fuzz/seeds/log/*
 seed fuzz_datetime fuzz/seeds/datetime/*
 
 run() { # target
@@ -38,8 +39,8 @@ run() { # target
 }
 
 status=0
-# Two cores: two targets at a time; the last group shares them three ways.
-for group in "fuzz_xls fuzz_xlsx" "fuzz_csv fuzz_datetime fuzz_biff"; do
+# Two cores: two targets at a time.
+for group in "fuzz_xls fuzz_xlsx" "fuzz_csv fuzz_datetime" "fuzz_biff fuzz_log"; do
   pids=""
   for t in $group; do
     run "$t" & pids="$pids $!"
