@@ -103,21 +103,7 @@ private:
             out.push_back(s);
             return;
         }
-        // Times as a clock writes them into one cell; nothing else may stand between.
-        static const QRegularExpression time(QStringLiteral("(\\d{1,2}):(\\d{2})(?::(\\d{2}))?"));
-        static const QRegularExpression between(QStringLiteral("^[\\s,，;；、]*$"));
-        qsizetype at = 0;
-        auto it = time.globalMatch(c.text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), s = m.captured(3).toInt();
-            if (!between.match(c.text.mid(at, m.capturedStart() - at)).hasMatch() || h > 23 || mi > 59 || s > 59)
-                refuseValue(m_sheet, row.number, m_titles.value(column), c.text, QStringLiteral("时间"));
-            out.push_back(h * 3600 + mi * 60 + s);
-            at = m.capturedEnd();
-        }
-        if (!between.match(c.text.mid(at)).hasMatch())
-            refuseValue(m_sheet, row.number, m_titles.value(column), c.text, QStringLiteral("时间"));
+        if (!timesInText(c.text, out)) refuseValue(m_sheet, row.number, m_titles.value(column), c.text, QStringLiteral("时间"));
     }
 
     LayoutSheet m_sheet;

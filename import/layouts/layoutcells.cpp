@@ -4,6 +4,7 @@
 #include "store/errors.h"
 #include "store/value.h"
 #include <QDir>
+#include <QRegularExpression>
 
 namespace LayoutCells {
 
@@ -84,6 +85,22 @@ void refuseValue(const LayoutSheet& s, int row, const QString& title, const QStr
                               .arg(QDir::toNativeSeparators(s.path), s.sheetName)
                               .arg(row)
                               .arg(title, value, wanted));
+}
+
+bool timesInText(const QString& text, std::vector<qint64>& secondsOfDay)
+{
+    static const QRegularExpression time(QStringLiteral("(\\d{1,2}):(\\d{2})(?::(\\d{2}))?"));
+    static const QRegularExpression between(QStringLiteral("^[\\s,，;；、]*$"));
+    qsizetype at = 0;
+    auto it = time.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), s = m.captured(3).toInt();
+        if (!between.match(text.mid(at, m.capturedStart() - at)).hasMatch() || h > 23 || mi > 59 || s > 59) return false;
+        secondsOfDay.push_back(h * 3600 + mi * 60 + s);
+        at = m.capturedEnd();
+    }
+    return between.match(text.mid(at)).hasMatch();
 }
 
 bool wholeTime(const SheetCell& c, bool date1904, DateTime& out)

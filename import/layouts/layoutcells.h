@@ -24,6 +24,10 @@ QString title(const SheetCell& c);
 void refuseLong(const LayoutSheet& s, int row, const QString& title, const QString& text);
 [[noreturn]] void refuseValue(const LayoutSheet& s, int row, const QString& title, const QString& value, const QString& wanted);
 
+// The times of day a clock writes into one cell: one a line, spaced, or run
+// together ("19:5019:51"); false when anything else stands among them.
+bool timesInText(const QString& text, std::vector<qint64>& secondsOfDay);
+
 // A punch time in one cell: a date cell, a serial number or a text.
 bool wholeTime(const SheetCell& c, bool date1904, DateTime& out);
 

@@ -2,6 +2,7 @@
 // a row of times is not taken for a list of punches.
 #include "import/sheetlayout.h"
 
+std::unique_ptr<SheetLayout> clockGridLayout(const LayoutSheet& sheet);
 std::unique_ptr<SheetLayout> clockLogLayout(const LayoutSheet& sheet);
 std::unique_ptr<SheetLayout> dayRowsLayout(const LayoutSheet& sheet);
 std::unique_ptr<SheetLayout> punchListLayout(const LayoutSheet& sheet);
@@ -11,7 +12,7 @@ namespace SheetLayouts {
 std::vector<std::unique_ptr<SheetLayout>> all(const LayoutSheet& sheet)
 {
     using Factory = std::unique_ptr<SheetLayout> (*)(const LayoutSheet&);
-    static constexpr Factory Formats[] = {clockLogLayout, dayRowsLayout, punchListLayout};
+    static constexpr Factory Formats[] = {clockLogLayout, clockGridLayout, dayRowsLayout, punchListLayout};
     std::vector<std::unique_ptr<SheetLayout>> out;
     for (Factory make : Formats) out.push_back(make(sheet));
     return out;
