@@ -82,6 +82,29 @@ struct Collector::State : LayoutOutput {
     std::vector<int> damagedLines;
     bool skipDamaged = false;
 
+    // Merged cells by first row; those the rows have reached, with the value
+    // of their first cell.
+    std::vector<CellRange> merges;
+    size_t nextMerge = 0;
+    std::vector<std::pair<CellRange, SheetCell>> spanning;
+
+    void spread(int number, std::vector<SheetCell>& cells)
+    {
+        std::erase_if(spanning, [&](const auto& s) { return s.first.lastRow < number; });
+        for (; nextMerge < merges.size() && merges[nextMerge].firstRow <= number; ++nextMerge) {
+            const CellRange& r = merges[nextMerge];
+            if (r.lastRow < number) continue; // its first row held nothing
+            const size_t c = size_t(r.firstColumn);
+            spanning.push_back({r, r.firstRow == number && c < cells.size() ? cells[c] : SheetCell()});
+        }
+        for (const auto& [r, value] : spanning) {
+            if (value.isEmpty()) continue;
+            if (cells.size() <= size_t(r.lastColumn)) cells.resize(size_t(r.lastColumn) + 1);
+            for (int c = r.firstColumn; c <= r.lastColumn; ++c)
+                if (cells[size_t(c)].isEmpty()) cells[size_t(c)] = value;
+        }
+    }
+
     // The formats in order; the first to recognise the rows so far reads them.
     void recognise()
     {
@@ -121,8 +144,16 @@ void Collector::begin(const QString& sheetName, bool date1904)
     d->date1904 = date1904;
 }
 
+void Collector::merged(std::vector<CellRange>&& ranges)
+{
+    d->merges = std::move(ranges);
+    std::stable_sort(d->merges.begin(), d->merges.end(),
+                     [](const CellRange& a, const CellRange& b) { return a.firstRow < b.firstRow; });
+}
+
 void Collector::row(int number, std::vector<SheetCell>&& cells)
 {
+    if (!d->merges.empty()) d->spread(number, cells);
     if (d->layout) {
         d->layout->read(SheetRow{number, std::move(cells)}, *d);
         return;

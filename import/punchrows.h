@@ -42,6 +42,8 @@ public:
     Collector(const QString& path, std::function<void(ImportedPunch&&)> sink);
     ~Collector() override;
     void begin(const QString& sheetName, bool date1904) override;
+    // A value given once in merged cells stands for every cell they span.
+    void merged(std::vector<CellRange>&& ranges) override;
     void row(int number, std::vector<SheetCell>&& cells) override;
     // A clock's log with damaged lines is refused (DamagedLines, from
     // finish) unless they are to be skipped.

@@ -42,6 +42,11 @@ struct SheetData {
     bool date1904 = false;
 };
 
+// Cells merged into one: rows 1-based as SheetRow numbers them, columns 0-based.
+struct CellRange {
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+};
+
 // Where a reader hands the rows of the sheet it reads, one at a time, so that
 // no reader holds more than a row of a sheet whatever its size.
 class RowSink {
@@ -49,6 +54,9 @@ public:
     virtual ~RowSink() = default;
     // Once, before the first row.
     virtual void begin(const QString& sheetName, bool date1904) = 0;
+    // The sheet's merged cells, after begin and before the first row, from
+    // the readers that know them.
+    virtual void merged(std::vector<CellRange>&&) {}
     // Each row holding anything, in sheet order; number is 1-based.
     virtual void row(int number, std::vector<SheetCell>&& cells) = 0;
 };

@@ -20,7 +20,7 @@ namespace {
 
 enum : quint16 {
     Formula = 0x0006, Eof = 0x000A, DateMode = 0x0022, FilePass = 0x002F, Continue = 0x003C,
-    CodePage = 0x0042, BoundSheet = 0x0085, MulRk = 0x00BD, RString = 0x00D6, Xf = 0x00E0, Sst = 0x00FC,
+    CodePage = 0x0042, BoundSheet = 0x0085, MergedCells = 0x00E5, MulRk = 0x00BD, RString = 0x00D6, Xf = 0x00E0, Sst = 0x00FC,
     LabelSst = 0x00FD, Number = 0x0203, Label = 0x0204, BoolErr = 0x0205, String = 0x0207, Array = 0x0221,
     Table = 0x0236, Rk = 0x027E, Format = 0x041E, ShrFmla = 0x04BC, Bof = 0x0809
 };
@@ -550,11 +550,20 @@ void Workbook::readSheet(const Sheet& sheet, RowSink& sink)
         qint64 at;
     };
     std::vector<Place> places;
+    std::vector<CellRange> merged;
     bool sorted = true;
     int depth = 1;
     while (auto r = records.next()) {
         if (r->type == Bof) ++depth;
         else if (r->type == Eof && --depth == 0) break;
+        else if (depth == 1 && r->type == MergedCells && r->size >= 2) {
+            const int count = qMin<int>(u16At(r->body), (r->size - 2) / 8);
+            for (int i = 0; i < count; ++i) {
+                const uchar* p = r->body + 2 + 8 * i;
+                const CellRange range{u16At(p) + 1, u16At(p + 2) + 1, u16At(p + 4), u16At(p + 6)};
+                if (range.firstRow <= range.lastRow && range.firstColumn <= range.lastColumn) merged.push_back(range);
+            }
+        }
         else if (depth == 1 && cellkinds::isCell(r->type) && r->size >= 4) {
             const quint16 row = u16At(r->body);
             sorted = sorted && (places.empty() || places.back().row <= row);
@@ -565,6 +574,7 @@ void Workbook::readSheet(const Sheet& sheet, RowSink& sink)
     if (!sorted) std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.row < b.row; });
 
     sink.begin(sheet.name, m_date1904);
+    if (!merged.empty()) sink.merged(std::move(merged));
     std::vector<SheetCell> cells;
     int current = -1;
     qint64 chars = 0;

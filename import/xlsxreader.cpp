@@ -588,14 +588,55 @@ struct Workbook {
     bool date1904;
 };
 
+// The merged cells a sheet lists after its rows: found in a quick pass over
+// the part's bytes before the rows are read, so that rows can still stream.
+// A part that cannot be read is left to the parse that follows to refuse.
+std::vector<CellRange> mergedCells(ZipArchive& zip, const QString& partName)
+{
+    std::vector<CellRange> out;
+    bool unreadable = false;
+    std::unique_ptr<ZipPart> part = zip.part(partName, SheetPartLimit, unreadable);
+    if (!part || !part->isOpen()) return out;
+    static const QRegularExpression ref(QStringLiteral("ref=\"([A-Za-z]{1,3}\\d{1,7}):([A-Za-z]{1,3}\\d{1,7})\""));
+    QByteArray pending;
+    while (!part->atEnd()) {
+        const QByteArray chunk = part->read(1 << 16);
+        if (chunk.isEmpty()) break;
+        pending += chunk;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype tag = pending.indexOf("<mergeCell ", at);
+            if (tag < 0) {
+                at = qMax<qsizetype>(at, pending.size() - 16); // a tag may begin at the end
+                break;
+            }
+            const qsizetype end = pending.indexOf('>', tag);
+            if (end < 0) {
+                at = tag;
+                break;
+            }
+            const QRegularExpressionMatch m = ref.match(QString::fromLatin1(pending.mid(tag, end - tag)));
+            int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+            if (m.hasMatch() && parseReference(m.captured(1), c1, r1) && parseReference(m.captured(2), c2, r2) && c1 <= c2 && r1 <= r2
+                && out.size() < size_t(SheetReader::MaxRows))
+                out.push_back({r1, r2, c1, c2});
+            at = end + 1;
+        }
+        pending.remove(0, at);
+    }
+    return out;
+}
+
 void readSheet(Workbook& book, const WorkbookInfo::Sheet& chosen, RowSink& sink)
 {
     const QString partName = book.parts.value(chosen.relId);
     if (partName.isEmpty())
         SheetReader::fail(book.path, QStringLiteral("文件已损坏：找不到工作表“%1”的数据").arg(chosen.name));
+    std::vector<CellRange> merged = mergedCells(book.zip, partName);
     PartReader part(book.path, partName, chosen.name);
     Xml* x = part.open(book.zip, SheetPartLimit, true);
     sink.begin(chosen.name, book.date1904);
+    if (!merged.empty()) sink.merged(std::move(merged));
     SheetParser(part, book.strings, book.dateStyles, book.date1904).parse(*x, sink);
 }
 

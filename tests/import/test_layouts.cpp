@@ -3,6 +3,7 @@
 // and the rows it passes over.
 #include "session/session.h"
 #include "exportwriter.h"
+#include "xlsxmaker.h"
 #include "import/damagedlines.h"
 #include "import/spreadsheetimport.h"
 #include "store/datetexts.h"
@@ -214,4 +215,35 @@ TEST_F(LayoutsTest, AClockLogImportsAndItsDamagedLinesAreSkippedOnlyWhenAsked)
     TempDb t;
     Session s(t.path());
     EXPECT_EQ(SpreadsheetImport::run(s, clean).read, 3);
+}
+
+// A number given once in a cell merged down the employee's rows stands for
+// every row it spans, in either workbook format.
+TEST_F(LayoutsTest, AMergedNumberStandsForEveryRowItSpans)
+{
+    const QString xls = dir.filePath(QStringLiteral("merged.xls")), xlsx = dir.filePath(QStringLiteral("merged.xlsx"));
+    B::Options o;
+    o.merged = {{1, 3, 0, 0}, {1, 3, 1, 1}};
+    B::write(xls, QStringLiteral("merged"),
+             {texts({"工号", "姓名", "打卡时间"}), texts({"0213", "测试甲", "2019-10-08 08:00:00"}), texts({"", "", "2019-10-08 12:00:00"}),
+              texts({"", "", "2019-10-08 17:00:00"}), texts({"", "访客", "2019-10-08 09:00:00"})},
+             o);
+    QString rows = QStringLiteral(R"(<row r="1">)") + inlineCell("A1", "工号") + inlineCell("B1", "姓名") + inlineCell("C1", "打卡时间")
+                   + QStringLiteral(R"(</row><row r="2">)") + inlineCell("A2", "0213") + inlineCell("B2", "测试甲")
+                   + inlineCell("C2", "2019-10-08 08:00:00") + QStringLiteral(R"(</row>)");
+    for (int r : {3, 4})
+        rows += QStringLiteral(R"(<row r="%1">)").arg(r) + inlineCell(QStringLiteral("C%1").arg(r), r == 3 ? "2019-10-08 12:00:00" : "2019-10-08 17:00:00")
+                + QStringLiteral("</row>");
+    rows += QStringLiteral(R"(<row r="5">)") + inlineCell("B5", "访客") + inlineCell("C5", "2019-10-08 09:00:00") + QStringLiteral("</row>");
+    writeXlsx(xlsx, rows, QStringLiteral(R"(<mergeCell ref="A2:A4"/><mergeCell ref="B2:B4"/>)"));
+    for (const QString& path : {xls, xlsx}) {
+        SCOPED_TRACE(path.toStdString());
+        TempDb t;
+        Session s(t.path());
+        const auto outcome = SpreadsheetImport::run(s, path);
+        EXPECT_EQ(outcome.read, 3);
+        EXPECT_EQ(outcome.withoutNumber, 1);
+        EXPECT_EQ(s.db().scalar("SELECT group_concat(ygbh || ' ' || xm || ' ' || substr(dksj, 12), ', ') FROM kqk").toText(),
+                  QStringLiteral("0213 测试甲 08:00:00, 0213 测试甲 12:00:00, 0213 测试甲 17:00:00"));
+    }
 }
