@@ -3,6 +3,7 @@
 #include "session/progresspanel.h"
 #include "import/punchdating.h"
 #include "import/punchrows.h"
+#include "import/sheetchoiceneeded.h"
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -202,6 +203,28 @@ private:
     Database& m_db;
 };
 
+// Several sheets, none named like the file: the only one that reads as a
+// punch export and gives punches, or none when no sheet or several do.
+QString onlySheetWithPunches(const QString& path, const SheetChoiceNeeded& choice)
+{
+    QString found;
+    for (const SheetSummary& sheet : choice.sheets()) {
+        qint64 punches = 0;
+        try {
+            PunchColumns::Collector probe(path, [&](ImportedPunch&&) { ++punches; });
+            probe.skipDamagedLines(true);
+            SheetReader::read(path, SheetChoice::byUser(sheet.name), probe);
+            probe.finish();
+        } catch (const TvError&) {
+            continue;
+        }
+        if (punches == 0) continue;
+        if (!found.isEmpty()) return QString();
+        found = sheet.name;
+    }
+    return found;
+}
+
 } // namespace
 
 Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName)
@@ -231,7 +254,15 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
             if (++staged % ProgressEvery == 0) panel.progress(QStringLiteral("已读取 %1 条记录……").arg(staged));
         });
         collector.skipDamagedLines(options.skipDamaged);
-        SheetReader::read(path, choice, collector);
+        QString pickedSheet;
+        try {
+            SheetReader::read(path, choice, collector);
+        } catch (const SheetChoiceNeeded& several) {
+            // Asked before a row is read: the collector is still fresh.
+            pickedSheet = onlySheetWithPunches(path, several);
+            if (pickedSheet.isEmpty()) throw;
+            SheetReader::read(path, SheetChoice::byUser(pickedSheet), collector);
+        }
         const PunchRows rows = collector.finish();
         staging.readingDone();
         Transaction tx(db);
@@ -246,8 +277,10 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
         outcome.skippedWithoutTime = rows.skippedWithoutTime;
         outcome.withoutNumber = rows.withoutNumber;
         outcome.damagedSkipped = rows.damaged;
-        outcome.layout = rows.titleRow > 0 ? QStringLiteral("按%1格式读取，第 %2 行为标题").arg(rows.layoutName).arg(rows.titleRow)
-                                           : QStringLiteral("按%1格式读取").arg(rows.layoutName);
+        const QString which = pickedSheet.isEmpty() ? QString() : QStringLiteral("工作表“%1”").arg(pickedSheet);
+        outcome.layout = rows.titleRow > 0
+                             ? QStringLiteral("按%1格式读取%2，第 %3 行为标题").arg(rows.layoutName, which).arg(rows.titleRow)
+                             : QStringLiteral("按%1格式读取%2").arg(rows.layoutName, which);
         staging.fillUnknownPeople(db);
         staging.moveInto(db);
         panel.addLine(outcome.layout + u'。');

@@ -417,12 +417,12 @@ void Workbook::findSubstreams(qint64 from)
     }
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         Sheet& s = m_sheets[i];
-        if (s.offset < 0) continue;
+        if (s.name.isNull()) continue; // a chart's or a module's place in the order
         const bool atBof = s.offset >= 0 && s.offset + 4 <= m_s.size()
                            && u16At(reinterpret_cast<const uchar*>(m_s.constData()) + s.offset) == Bof;
         if (!atBof) s.offset = i < m_substreams.size() ? m_substreams[i] : -1;
     }
-    std::erase_if(m_sheets, [](const Sheet& s) { return s.name.isNull() && s.offset < 0; });
+    std::erase_if(m_sheets, [](const Sheet& s) { return s.name.isNull(); });
 }
 
 SheetCell Workbook::numberCell(double v, quint16 xf) const

@@ -88,10 +88,12 @@ TEST_F(ExportVariantsTest, ARenamedSingleSheetWorkbookImportsWhateverItsSheetIsC
     EXPECT_EQ(records().size(), 3);
 }
 
+// Two sheets of punches: the one that reads as punches alone would be read
+// without asking.
 TEST_F(ExportVariantsTest, SeveralSheetsNoneNamedLikeTheFileLeaveTheChoiceToTheUser)
 {
     const std::vector<B::Sheet> book = {
-        {"说明", {textRow({"考勤机导出"}), textRow({"2010年11月"})}},
+        {"十月", {titles(), punch("6", Punch.addDays(-31))}},
         {"打卡", {titles(), punch("7", Punch), punch("7", Punch.addHours(9))}},
     };
     for (const char* suffix : {".xls", ".xlsx"}) {
@@ -102,16 +104,16 @@ TEST_F(ExportVariantsTest, SeveralSheetsNoneNamedLikeTheFileLeaveTheChoiceToTheU
             ADD_FAILURE() << "imported without a choice";
         } catch (const SheetChoiceNeeded& e) {
             ASSERT_EQ(e.sheets().size(), 2u);
-            EXPECT_EQ(e.sheets()[0].name, "说明");
+            EXPECT_EQ(e.sheets()[0].name, "十月");
             EXPECT_EQ(e.sheets()[0].rows, 2);
             EXPECT_EQ(e.sheets()[1].name, "打卡");
             EXPECT_EQ(e.sheets()[1].rows, 3);
             EXPECT_EQ(e.wanted(), "2010年11月");
             EXPECT_TRUE(e.message().contains(name)) << e.what();
-            EXPECT_TRUE(e.message().contains("没有名为“2010年11月”的工作表（工作簿中有：说明（2 行）、打卡（3 行））")) << e.what();
+            EXPECT_TRUE(e.message().contains("没有名为“2010年11月”的工作表（工作簿中有：十月（2 行）、打卡（3 行））")) << e.what();
         }
         EXPECT_TRUE(records().isEmpty());
-        EXPECT_TRUE(refusal(name, "考勤").contains("没有名为“考勤”的工作表（工作簿中有：说明、打卡）"));
+        EXPECT_TRUE(refusal(name, "考勤").contains("没有名为“考勤”的工作表（工作簿中有：十月、打卡）"));
         import(name, "打卡");
         EXPECT_EQ(records(), (QStringList{record("7", "2010-11-04 08:01:00"), record("7", "2010-11-04 17:01:00")}));
         s.db().exec("DELETE FROM kqk");

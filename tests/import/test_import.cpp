@@ -116,7 +116,6 @@ TEST_F(ImportTest, FaultsLeaveKqkAndTheListsAsTheyWere)
     const QString before = dumpKqk(db());
     s.openLists();
     const std::pair<const char*, const char*> faults[] = {
-        {"wrong-sheet.xls", "没有名为“wrong-sheet”的工作表"},
         {"missing-column.xls", "缺少列 “日期时间”"},
         {"not-a-spreadsheet.xls", "不是电子表格文件"},
         {"bad-date.xls", "第 3 行的“日期时间”“2010-13-45 25:00”"},

@@ -32,12 +32,13 @@ TEST(ImportCli, SeveralSheetsAreListedAndSheetPicksOne)
     QTemporaryDir dir;
     ASSERT_EQ(runCli(dir.path(), {"init"}).status, 0);
     const QString book = dir.filePath("11月考勤.xls");
-    B::write(book, {{"说明", {{B::text("考勤机导出")}}},
+    B::write(book, {{"十月", {{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("日期时间")},
+                              {B::text("办公室"), B::text("张三"), B::text("213"), B::dateTime(DateTime::fromParts(2010, 10, 4, 8, 1))}}},
                     {"打卡", {{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("日期时间")},
                               {B::text("办公室"), B::text("张三"), B::text("213"), B::dateTime(DateTime::fromParts(2010, 11, 4, 8, 1))}}}});
     const CliResult refused = runCli(dir.path(), {"import", book});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.err.contains("没有名为“11月考勤”的工作表（工作簿中有：说明（1 行）、打卡（2 行））")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("没有名为“11月考勤”的工作表（工作簿中有：十月（2 行）、打卡（2 行））")) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains("--sheet")) << refused.err.toStdString();
     EXPECT_EQ(runCli(dir.path(), {"sql", "select count(*) from kqk"}).out, "count(*)\n0\n");
 

@@ -52,10 +52,10 @@ private slots:
         QCOMPARE(session.employeeList().currentRow(), 1);
         QVERIFY(w.progressMemo()->toPlainText().isEmpty());
 
-        Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/tests/data/wrong-sheet.xls"));
+        Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/tests/data/missing-column.xls"));
         w.toolbarButton(1)->click();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
-        QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("wrong-sheet")));
+        QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("missing-column")));
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 2);
         WindowFixture::keepScreenshot(&w, QStringLiteral("import-refused"));
@@ -67,7 +67,11 @@ private slots:
     {
         using B = Biff8Writer;
         const QString book = m_fixture->filePath(QStringLiteral("11月考勤.xls"));
-        B::write(book, {{QStringLiteral("说明"), {{B::text(QStringLiteral("考勤机导出"))}}},
+        const B::Row titles{B::text(QStringLiteral("部门")), B::text(QStringLiteral("姓名")), B::text(QStringLiteral("登记号码")),
+                            B::text(QStringLiteral("日期时间"))};
+        // Two sheets of punches: which one is for the user to say.
+        B::write(book, {{QStringLiteral("十月"), {titles, {B::text(QStringLiteral("办公室")), B::text(QStringLiteral("张三")),
+                                                         B::text(QStringLiteral("213")), B::dateTime(DateTime::fromParts(2010, 10, 4, 8, 1))}}},
                         {QStringLiteral("打卡"),
                          {{B::text(QStringLiteral("部门")), B::text(QStringLiteral("姓名")), B::text(QStringLiteral("登记号码")),
                            B::text(QStringLiteral("日期时间"))},
@@ -77,7 +81,7 @@ private slots:
         MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QString asked = QStringLiteral("“11月考勤.xls”中没有名为“11月考勤”的工作表。请选择要导入的工作表：\n说明（1 行）\n打卡（2 行）");
+        const QString asked = QStringLiteral("“11月考勤.xls”中没有名为“11月考勤”的工作表。请选择要导入的工作表：\n十月（2 行）\n打卡（2 行）");
 
         Dialogs::queueFileName(book); // no choice queued: Cancel
         w.toolbarButton(1)->click();

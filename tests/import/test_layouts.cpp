@@ -5,6 +5,7 @@
 #include "exportwriter.h"
 #include "xlsxmaker.h"
 #include "import/damagedlines.h"
+#include "import/sheetchoiceneeded.h"
 #include "import/spreadsheetimport.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -245,5 +246,26 @@ TEST_F(LayoutsTest, AMergedNumberStandsForEveryRowItSpans)
         EXPECT_EQ(outcome.withoutNumber, 1);
         EXPECT_EQ(s.db().scalar("SELECT group_concat(ygbh || ' ' || xm || ' ' || substr(dksj, 12), ', ') FROM kqk").toText(),
                   QStringLiteral("0213 测试甲 08:00:00, 0213 测试甲 12:00:00, 0213 测试甲 17:00:00"));
+    }
+}
+
+// No sheet named like the file: the one sheet that reads as punches is read,
+// and the result says which; with two such sheets the user still chooses.
+TEST_F(LayoutsTest, TheOneSheetHoldingPunchesIsReadAndNamed)
+{
+    const QString notes = QStringLiteral("说明"), punches = QStringLiteral("打卡");
+    const std::vector<B::Row> list{texts({"工号", "打卡时间"}), texts({"7", "2019-10-08 08:00:00"})};
+    for (const char* suffix : {".xls", ".xlsx"}) {
+        SCOPED_TRACE(suffix);
+        const QString path = dir.filePath(QStringLiteral("十月考勤") + QLatin1String(suffix));
+        writeExport(path, {{notes, {texts({"考勤机导出，仅供参考"})}}, {punches, list}});
+        TempDb t;
+        Session s(t.path());
+        const auto outcome = SpreadsheetImport::run(s, path);
+        EXPECT_EQ(outcome.read, 1);
+        EXPECT_EQ(outcome.layout, QStringLiteral("按打卡记录表格式读取工作表“打卡”，第 1 行为标题"));
+
+        writeExport(path, {{notes, list}, {punches, list}});
+        EXPECT_THROW(SpreadsheetImport::run(s, path), SheetChoiceNeeded);
     }
 }

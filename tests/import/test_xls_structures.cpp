@@ -109,20 +109,16 @@ TEST_F(XlsStructuresTest, EveryWriterShapeImportsTheSamePunches)
     }
 }
 
-// A hidden sheet is read when the user names it; two visible sheets still
-// leave the choice to the user.
+// A hidden sheet is read only when the user names it: the one visible sheet
+// of punches is read without asking.
 TEST_F(XlsStructuresTest, HiddenSheetsAreReadOnlyByName)
 {
     const QString path = file(QStringLiteral("two.xls"));
     B::write(path, {{QStringLiteral("old"), sheetRows(), true}, {QStringLiteral("new"), sheetRows()}, {QStringLiteral("notes"), {{B::text("x")}}}});
     TempDb t;
     Session s(t.path());
-    try {
-        SpreadsheetImport::run(s, path);
-        ADD_FAILURE() << "no choice asked";
-    } catch (const TvError&) {
-    }
-    EXPECT_EQ(SpreadsheetImport::run(s, path, QStringLiteral("old")).read, 3);
+    EXPECT_EQ(SpreadsheetImport::run(s, path).layout, QStringLiteral("按打卡记录表格式读取工作表“new”，第 1 行为标题"));
+    EXPECT_EQ(SpreadsheetImport::run(s, path, QStringLiteral("old")).layout, QStringLiteral("按打卡记录表格式读取，第 1 行为标题"));
 }
 
 void patch(const QString& path, const std::function<void(QByteArray&)>& change)
