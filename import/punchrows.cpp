@@ -26,9 +26,10 @@ QString withoutWeekday(const QString& text)
     return t.simplified();
 }
 
-bool parsePunchTime(const QString& text, DateTime& out)
+namespace {
+
+bool parseBarePunchTime(const QString& t, DateTime& out)
 {
-    const QString t = withoutWeekday(text);
     if (DateTexts::tryParseDateTime(t, out)) return true;
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
@@ -39,6 +40,17 @@ bool parsePunchTime(const QString& text, DateTime& out)
     if (!DateTime::validDate(y, mo, d) || h > 23 || mi > 59 || s > 59) return false;
     out = DateTime::fromParts(y, mo, d, h, mi, s);
     return true;
+}
+
+} // namespace
+
+bool parsePunchTime(const QString& text, DateTime& out)
+{
+    // Most texts have no weekday: they are not searched for one.
+    const QString t = text.trimmed();
+    if (parseBarePunchTime(t, out)) return true;
+    const QString bare = withoutWeekday(t);
+    return bare != t && parseBarePunchTime(bare, out);
 }
 
 struct Collector::State : LayoutOutput {
