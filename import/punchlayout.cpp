@@ -36,21 +36,11 @@ Words wordsOf(int column)
     }
 }
 
-QString titleText(const SheetCell& c)
-{
-    switch (c.kind) {
-    case SheetCell::Kind::Text:
-    case SheetCell::Kind::Time: return c.text.trimmed();
-    case SheetCell::Kind::Number: return Value(c.number).toStorageText();
-    default: return QString();
-    }
-}
-
 class TitleRow {
 public:
     explicit TitleRow(const std::vector<SheetCell>& cells)
     {
-        for (const SheetCell& c : cells) m_titles << titleText(c);
+        for (const SheetCell& c : cells) m_titles << PunchLayout::titleOf(c);
     }
     int columnOf(const char* word) const
     {
@@ -74,6 +64,16 @@ bool PunchLayout::complete() const
     for (int k = 0; k < ColumnCount; ++k)
         if (column[k] < 0) return false;
     return true;
+}
+
+QString PunchLayout::titleOf(const SheetCell& c)
+{
+    switch (c.kind) {
+    case SheetCell::Kind::Text:
+    case SheetCell::Kind::Time: return c.text.trimmed();
+    case SheetCell::Kind::Number: return Value(c.number).toStorageText();
+    default: return QString();
+    }
 }
 
 bool PunchLayout::usable() const { return column[Number] >= 0 && column[PunchTime] >= 0; }

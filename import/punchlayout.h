@@ -24,6 +24,8 @@ struct PunchLayout {
     // The title a row without a punch time lacks: "日期时间", "打卡时间", "时间"...
     const QString& punchTimeTitle() const { return joinsDateAndTime() ? timeTitle : title[PunchTime]; }
 
+    // A cell as a title: trimmed text, a number as written.
+    static QString titleOf(const SheetCell& c);
     // A column's own title wins over its other words where a row holds both.
     static PunchLayout find(const std::vector<SheetCell>& titles);
     // The missing columns an import needs, with the words each accepts:

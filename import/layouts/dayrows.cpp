@@ -77,13 +77,7 @@ public:
         DateTime day;
         if (!PunchTimes::dateOf(dateCell, m_sheet.date1904, day))
             refuseValue(m_sheet, row.number, m_titles.value(m_date), describe(dateCell), QStringLiteral("日期"));
-        base.deptKnown = m_columns.column[PunchLayout::Dept] >= 0;
-        base.nameKnown = m_columns.column[PunchLayout::Name] >= 0;
-        if (base.deptKnown) base.bm = text(at(row, m_columns.column[PunchLayout::Dept]));
-        if (base.nameKnown) base.xm = text(at(row, m_columns.column[PunchLayout::Name]));
-        refuseLong(m_sheet, row.number, m_columns.title[PunchLayout::Dept], base.bm);
-        refuseLong(m_sheet, row.number, m_columns.title[PunchLayout::Name], base.xm);
-        refuseLong(m_sheet, row.number, m_columns.title[PunchLayout::Number], base.ygbh);
+        takePerson(m_sheet, row, m_columns, base);
         for (qint64 s : seconds) {
             ImportedPunch p = base;
             p.dksj = day.addSeconds(s);

@@ -1,4 +1,5 @@
 #include "import/layouts/layoutcells.h"
+#include "import/punchlayout.h"
 #include "import/punchrows.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -50,14 +51,17 @@ bool saysNoPunch(const SheetCell& c)
     return words.contains(c.text.trimmed());
 }
 
-QString title(const SheetCell& c)
+QString title(const SheetCell& c) { return PunchLayout::titleOf(c); }
+
+void takePerson(const LayoutSheet& s, const SheetRow& row, const PunchLayout& columns, ImportedPunch& p)
 {
-    switch (c.kind) {
-    case SheetCell::Kind::Text:
-    case SheetCell::Kind::Time: return c.text.trimmed();
-    case SheetCell::Kind::Number: return Value(c.number).toStorageText();
-    default: return QString();
-    }
+    p.deptKnown = columns.column[PunchLayout::Dept] >= 0;
+    p.nameKnown = columns.column[PunchLayout::Name] >= 0;
+    if (p.deptKnown) p.bm = text(at(row, columns.column[PunchLayout::Dept]));
+    if (p.nameKnown) p.xm = text(at(row, columns.column[PunchLayout::Name]));
+    refuseLong(s, row.number, columns.title[PunchLayout::Dept], p.bm);
+    refuseLong(s, row.number, columns.title[PunchLayout::Name], p.xm);
+    refuseLong(s, row.number, columns.title[PunchLayout::Number], p.ygbh);
 }
 
 void refuseUnresolved(const LayoutSheet& s, int row, const QString& title, const SheetCell& c)

@@ -1,4 +1,5 @@
 #pragma once
+#include "import/punchlayout.h"
 #include "import/sheetlayout.h"
 #include <QString>
 
@@ -17,8 +18,11 @@ bool isBlank(const SheetCell& c);
 // A time cell that says there was no punch: 缺卡, 未打卡, 旷工, "-".
 bool saysNoPunch(const SheetCell& c);
 
-// A title as a row writes it: trimmed, also of full-width spaces.
+// A title as a row writes it, trimmed.
 QString title(const SheetCell& c);
+// The department and name of a row, where the export has them, and the
+// refusal of a text too long for kqk (the number is p's already).
+void takePerson(const LayoutSheet& s, const SheetRow& row, const PunchLayout& columns, ImportedPunch& p);
 
 [[noreturn]] void refuseUnresolved(const LayoutSheet& s, int row, const QString& title, const SheetCell& c);
 void refuseLong(const LayoutSheet& s, int row, const QString& title, const QString& text);

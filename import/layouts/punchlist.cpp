@@ -50,13 +50,7 @@ public:
             if (l.joinsDateAndTime() || wholeTime(time, m_sheet.date1904, t)) out.withoutNumber(row.number);
             return;
         }
-        p.deptKnown = l.column[PunchLayout::Dept] >= 0;
-        p.nameKnown = l.column[PunchLayout::Name] >= 0;
-        if (p.deptKnown) p.bm = text(at(row, l.column[PunchLayout::Dept]));
-        if (p.nameKnown) p.xm = text(at(row, l.column[PunchLayout::Name]));
-        refuseLong(m_sheet, row.number, l.title[PunchLayout::Dept], p.bm);
-        refuseLong(m_sheet, row.number, l.title[PunchLayout::Name], p.xm);
-        refuseLong(m_sheet, row.number, l.title[PunchLayout::Number], p.ygbh);
+        takePerson(m_sheet, row, l, p);
         p.dksj = l.joinsDateAndTime() ? joined(row, time) : whole(row, time);
         out.punch(std::move(p));
     }

@@ -1,5 +1,7 @@
 #pragma once
 #include "store/database.h"
+#include "store/errors.h"
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 
@@ -36,4 +38,17 @@ inline bool tableExists(Database& db, const QString& name)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:n"), {{":n", name}})
                .toInt() > 0;
+}
+
+// The message of the refusal run throws; a failure of the test when it
+// throws none.
+template <class Run> QString refusalOf(Run run)
+{
+    try {
+        run();
+    } catch (const TvError& e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "no refusal";
+    return QString();
 }

@@ -3,6 +3,7 @@
 // and the rows it passes over.
 #include "session/session.h"
 #include "exportwriter.h"
+#include "importtestutil.h"
 #include "xlsxmaker.h"
 #include "import/damagedlines.h"
 #include "import/sheetchoiceneeded.h"
@@ -147,12 +148,8 @@ TEST_F(LayoutsTest, BadTimesAreRefusedByRowAndColumn)
         writeExport(path, {{QStringLiteral("bad"), r.rows}});
         TempDb t;
         Session s(t.path());
-        try {
-            SpreadsheetImport::run(s, path);
-            ADD_FAILURE() << "imported";
-        } catch (const TvError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(r.mention))) << e.what();
-        }
+        const QString m = refusalOf([&] { SpreadsheetImport::run(s, path); });
+        EXPECT_TRUE(m.contains(QString::fromUtf8(r.mention))) << m.toStdString();
         EXPECT_EQ(s.db().scalar("SELECT count(*) FROM kqk").toInt(), 0);
     }
 }

@@ -196,12 +196,8 @@ TEST_F(XlsStructuresTest, OlderFormatsThanExcel95AreRefusedByName)
     f.close();
     TempDb t;
     Session s(t.path());
-    try {
-        SpreadsheetImport::run(s, path);
-        ADD_FAILURE() << "imported";
-    } catch (const TvError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Excel 4.0 或更早版本"))) << e.what();
-    }
+    const QString m = refusalOf([&] { SpreadsheetImport::run(s, path); });
+    EXPECT_TRUE(m.contains(QStringLiteral("Excel 4.0 或更早版本"))) << m.toStdString();
 }
 
 } // namespace
