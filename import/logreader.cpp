@@ -27,11 +27,14 @@ void readLog(const QString& path, const SheetChoice& choice, RowSink& sink)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("无法打开文件（%1）").arg(f.errorString()));
     sink.begin(sheetName, false);
+    // A log's line is some tens of bytes; a damaged one may be a long run of
+    // NULs, but not this long.
+    constexpr qint64 MaxLine = MaxCellChars * 4;
     for (int number = 1; !f.atEnd(); ++number) {
-        QByteArray line = f.readLine();
+        QByteArray line = f.readLine(MaxLine + 2);
         if (f.error() != QFileDevice::NoError) fail(path, QStringLiteral("无法读取文件（%1）").arg(f.errorString()));
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        if (line.size() > MaxCellChars * 4) fail(path, QStringLiteral("第 %1 行超过 %2 个字符，不像考勤机的记录").arg(number).arg(MaxCellChars * 4));
+        if (line.size() > MaxLine) fail(path, QStringLiteral("第 %1 行超过 %2 个字节，不像考勤机的记录").arg(number).arg(MaxLine));
         std::vector<SheetCell> cells;
         for (const QByteArray& field : line.split('\t')) cells.push_back(SheetCell::ofText(QString::fromUtf8(field)));
         if (!isEmptyRow(cells)) sink.row(number, std::move(cells));

@@ -593,6 +593,7 @@ struct Workbook {
 // A part that cannot be read is left to the parse that follows to refuse.
 std::vector<CellRange> mergedCells(ZipArchive& zip, const QString& partName)
 {
+    constexpr qsizetype MaxTagBytes = 4096;
     std::vector<CellRange> out;
     bool unreadable = false;
     std::unique_ptr<ZipPart> part = zip.part(partName, SheetPartLimit, unreadable);
@@ -612,6 +613,8 @@ std::vector<CellRange> mergedCells(ZipArchive& zip, const QString& partName)
             }
             const qsizetype end = pending.indexOf('>', tag);
             if (end < 0) {
+                // No tag runs this long: the parse that follows refuses the part.
+                if (pending.size() - tag > MaxTagBytes) return out;
                 at = tag;
                 break;
             }

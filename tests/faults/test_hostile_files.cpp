@@ -218,6 +218,16 @@ TEST(HostileFiles, EachIsRefusedWithoutASignalWithinBoundedMemoryAndKqkUntouched
         {"deep.xlsx", // elements opened without end: the parser keeps each
          [&](const QString& p) { writeWorkbook(p, {sheetXml("<row r=\"2\"><c r=\"A2\">" + QByteArray("<x>").repeated(100000) + "</c></row>")}); },
          {"嵌套超过"}},
+        {"open-merges.xlsx", // 260 MB of merge tags that never close, after the rows
+         [&](const QString& p) {
+             QByteArray xml = sheetXml("");
+             xml.insert(xml.indexOf("</worksheet>"), "<mergeCells>" + QByteArray("<mergeCell ").repeated(24 << 20));
+             writeWorkbook(p, {xml});
+         },
+         {"不是格式正确的 XML"}},
+        {"nul-run.dat", // a worn stick's run of NULs, 200 KB without a line break
+         [](const QString& p) { writeBytes(p, "7\t2010-11-01 08:00:00\t1\n" + QByteArray(200 << 10, '\0') + "\n"); },
+         {"第 2 行超过"}},
         {"huge-text.xlsx",
          [&](const QString& p) { writeWorkbook(p, {sheetXml("<row r=\"2\">" + textCell("B2", QByteArray(3 << 20, 'a')) + "</row>")}); },
          {"连续文字或标记"}},
