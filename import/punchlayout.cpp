@@ -59,13 +59,6 @@ QString quoted(const char* word) { return QStringLiteral("“%1”").arg(QString
 
 } // namespace
 
-bool PunchLayout::complete() const
-{
-    for (int k = 0; k < ColumnCount; ++k)
-        if (column[k] < 0) return false;
-    return true;
-}
-
 QString PunchLayout::titleOf(const SheetCell& c)
 {
     switch (c.kind) {

@@ -18,7 +18,6 @@ struct PunchLayout {
     QString timeTitle;
 
     bool joinsDateAndTime() const { return timeColumn >= 0; }
-    bool complete() const;
     // A number and a punch time: all an import needs.
     bool usable() const;
     // The title a row without a punch time lacks: "日期时间", "打卡时间", "时间"...
