@@ -1,12 +1,25 @@
 #include "analysis/analysisengine.h"
 #include "analysis/analysisworker.h"
 #include "store/errors.h"
+#include <QCoreApplication>
 #include <QThread>
 
-AnalysisEngine::AnalysisEngine(Session& session, QObject* parent)
-    : QObject(parent), m_session(session), ctx(session.context())
+// A run inside the call: its lines go straight to the session's panel, and
+// a stop asked meanwhile (from a slot of employeeStarted) is seen before the next day.
+class AnalysisEngine::InlineProgress : public RunProgress {
+public:
+    explicit InlineProgress(AnalysisEngine& engine) : m_engine(engine) {}
+    ProgressPanel& panel() override { return m_engine.m_session.progress(); }
+    void employeeStarted(int n, int total) override { emit m_engine.employeeStarted(n, total); }
+    bool stopRequested() override { return m_engine.m_stopped; }
+
+private:
+    AnalysisEngine& m_engine;
+};
+
+AnalysisEngine::AnalysisEngine(Session& session, QObject* parent) : QObject(parent), m_session(session)
 {
-    qRegisterMetaType<RunOutcome>();
+    qRegisterMetaType<RunResult>();
 }
 
 AnalysisEngine::~AnalysisEngine()
@@ -15,6 +28,7 @@ AnalysisEngine::~AnalysisEngine()
     if (m_thread) m_thread->wait();
     delete m_thread;
     delete m_worker;
+    if (m_running) m_session.setAnalysing(false);
 }
 
 void AnalysisEngine::setCaption(const QString& c)
@@ -25,7 +39,7 @@ void AnalysisEngine::setCaption(const QString& c)
 
 void AnalysisEngine::toggleRun()
 {
-    if (ctx.AnalysisRunning == 0) start();
+    if (!m_running) start({selectedJob()});
     else stop();
 }
 
@@ -48,125 +62,16 @@ void AnalysisEngine::resumeDisplay()
 
 void AnalysisEngine::setRunning(bool running)
 {
-    ctx.AnalysisRunning = running ? 1 : 0;
+    m_running = running;
+    m_session.setAnalysing(running);
     setCaption(running ? QStringLiteral("停止分析") : QStringLiteral("开始分析"));
     emit runningChanged(running);
 }
 
-void AnalysisEngine::returnToIdle()
+RunJob AnalysisEngine::selectedJob()
 {
-    setRunning(false);
-    resumeDisplay();
-    m_session.progress().hidePanel();
-}
-
-RunJob AnalysisEngine::currentJob()
-{
-    if (m_nextJob) return *std::exchange(m_nextJob, std::nullopt);
-    return {ctx.CurrentEmployeeNo, m_session.punchList().param(QStringLiteral("dd")), m_session.employeeList().currentRow()};
-}
-
-// A slot or switch row left in edit is saved (and checked) rather than lost.
-void AnalysisEngine::prepareDataSets()
-{
-    m_session.db();
-    if (m_inBatch && m_batchPrepared) return;
-    m_batchPrepared = m_inBatch;
-    if (m_session.slotSet().hasPendingChanges()) m_session.slotSet().post();
-    if (m_session.switchSet().hasPendingChanges()) m_session.switchSet().post();
-    m_session.slotSet().reopen();
-}
-
-void AnalysisEngine::start()
-{
-    m_stopped = false;
-    // A file that cannot be written fails at once, as the command line says it.
-    if (m_background && !m_session.db().isReadOnly()) {
-        prepareDataSets();
-        startInBackground({currentJob()});
-        return;
-    }
-    setRunning(true);
-    suspendDisplay();
-    try { // the run's first pause comes before its first day
-        runInForeground(currentJob());
-    } catch (...) {
-        returnToIdle();
-        throw;
-    }
-    // Also after a stop: one handled in the first pause came before the suspension.
-    resumeDisplay();
-    if (ctx.AnalysisRunning != 0) setRunning(false);
-}
-
-void AnalysisEngine::stop()
-{
-    m_stopped = true;
-    if (m_worker) {
-        // The run ends at its next check; the window stays busy until it has.
-        m_worker->requestStop();
-        setCaption(QStringLiteral("开始分析"));
-        m_session.progress().hidePanel();
-        return;
-    }
-    setRunning(false);
-    m_session.pause();
-    resumeDisplay();
-    m_session.progress().hidePanel();
-}
-
-// The run itself, on the session's connection; the session's pause hook runs
-// at each of the run's checks, so that a test can click meanwhile.
-void AnalysisEngine::runInForeground(const RunJob& job)
-{
-    prepareDataSets();
-    EmployeeRun run(m_session.db(), m_session.progress(), [this] {
-        m_session.pause();
-        return ctx.AnalysisRunning != 0;
-    });
-    RunOutcome out;
-    try {
-        run.run(job.employee, ctx, job.postPassEmployee, out);
-    } catch (const TvError&) {
-        takeOutcome(out);
-        m_session.slotSet().reopen();
-        if (m_session.switchSet().isOpen()) m_session.switchSet().reopen();
-        // The days finished before the failure show in the punch grid.
-        if (m_session.punchList().isOpen() && !m_inBatch) m_session.refreshPunchList();
-        throw;
-    }
-    takeOutcome(out);
-    if (!m_inBatch) m_session.refreshPunchList();
-}
-
-// The members the run left; the run flag and the employee stay the window's.
-void AnalysisEngine::takeOutcome(const RunOutcome& out)
-{
-    const int running = ctx.AnalysisRunning;
-    const QString employee = ctx.CurrentEmployeeNo;
-    const int grace = ctx.GraceMinutes, missing = ctx.MissingMinutes;
-    ctx = out.context;
-    ctx.AnalysisRunning = running;
-    ctx.CurrentEmployeeNo = employee;
-    ctx.GraceMinutes = grace;
-    ctx.MissingMinutes = missing;
-    if (!out.slotsTouched) return;
-    showSlotsInDataSet(out);
-    showSwitchesInDataSet(out);
-}
-
-void AnalysisEngine::analyseEmployee(const QString& ygbh)
-{
-    m_session.requireIdle();
-    DataSet& list = m_session.employeeList();
-    if (!list.isOpen()) m_session.openLists();
-    // Without a copy of each entry: the list of a large file has thousands.
-    const int found = list.findText(list.fieldIndex(QStringLiteral("ygbh")), ygbh);
-    if (found < 0) throw CommandRefused(QStringLiteral("员工列表中没有编号 %1").arg(ygbh));
-    list.moveTo(found);
-    if (!m_session.punchList().isOpen()) m_session.refreshPunchList();
-    ctx.CurrentEmployeeNo = ygbh;
-    start();
+    return {m_session.selection().employeeNo, m_session.punchList().param(QStringLiteral("dd")),
+            m_session.employeeList().currentRow()};
 }
 
 std::vector<RunJob> AnalysisEngine::allJobs()
@@ -181,41 +86,125 @@ std::vector<RunJob> AnalysisEngine::allJobs()
     return jobs;
 }
 
-void AnalysisEngine::analyseAll(const std::function<void(int, int)>& progress)
+// A slot or switch row left in edit is saved (and checked) rather than lost.
+void AnalysisEngine::prepareDataSets()
+{
+    if (m_session.slotSet().hasPendingChanges()) m_session.slotSet().post();
+    if (m_session.switchSet().hasPendingChanges()) m_session.switchSet().post();
+}
+
+void AnalysisEngine::start(std::vector<RunJob> jobs)
+{
+    Database& db = m_session.db();
+    prepareDataSets();
+    const RunSettings settings = RunSettings::read(db);
+    m_stopped = false;
+    setRunning(true);
+    suspendDisplay();
+    // A file that cannot be written fails at once, as the command line says it.
+    if (m_background && !db.isReadOnly()) runOnWorker(std::move(jobs), settings);
+    else runInline(jobs, settings);
+}
+
+void AnalysisEngine::stop()
+{
+    m_stopped = true;
+    if (m_worker) m_worker->requestStop();
+    // The run ends at its next check; the window stays busy until it has.
+    setCaption(QStringLiteral("开始分析"));
+    m_session.progress().hidePanel();
+}
+
+void AnalysisEngine::runInline(const std::vector<RunJob>& jobs, const RunSettings& settings)
+{
+    InlineProgress progress(*this);
+    RunResult result;
+    try {
+        AnalysisRun::run(m_session.db(), jobs, settings, progress, result);
+    } catch (...) {
+        runEnded(result);
+        throw;
+    }
+    runEnded(result);
+}
+
+void AnalysisEngine::runOnWorker(std::vector<RunJob> jobs, const RunSettings& settings)
+{
+    m_worker = new AnalysisWorker(m_session.databasePath(), std::move(jobs), settings);
+    ProgressPanel& panel = m_session.progress();
+    connect(m_worker, &AnalysisWorker::panelUpdate, this,
+            [this, &panel](bool cleared, const QStringList& lines, bool visible) {
+                // A stopped run goes on writing into the hidden panel.
+                if (visible && !m_stopped && !panel.isVisible()) panel.showPanel();
+                if (cleared) panel.clear();
+                for (const QString& l : lines) panel.addLine(l);
+                if (!visible || m_stopped) panel.hidePanel();
+            },
+            Qt::QueuedConnection);
+    connect(m_worker, &AnalysisWorker::employeeStarted, this, &AnalysisEngine::employeeStarted, Qt::QueuedConnection);
+    connect(m_worker, &AnalysisWorker::finished, this, &AnalysisEngine::workerEnded, Qt::QueuedConnection);
+    AnalysisWorker* worker = m_worker;
+    m_thread = QThread::create([worker] { worker->run(); });
+    m_thread->start();
+}
+
+void AnalysisEngine::workerEnded(const RunResult& result, const QString& error)
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    delete m_worker;
+    m_worker = nullptr;
+    runEnded(result);
+    if (!error.isEmpty()) emit failed(error);
+    emit idle();
+}
+
+// The window shows where the run ended: the employee analysed last in the
+// list, and that employee's last analysed day as the selection's day.
+void AnalysisEngine::runEnded(const RunResult& result)
+{
+    m_stopped = result.stopped;
+    if (result.lastDay) {
+        Selection& s = m_session.selection();
+        s.dept = result.lastDay->dept;
+        s.name = result.lastDay->name;
+        s.day = result.lastDay->day;
+    }
+    setRunning(false);
+    resumeDisplay();
+    m_session.progress().hidePanel();
+    DataSet& list = m_session.employeeList();
+    if (list.isOpen() && result.lastRow >= 0 && result.lastRow < list.recordCount() && result.lastRow != list.currentRow())
+        list.moveTo(result.lastRow);
+    m_session.refreshPunchList();
+}
+
+void AnalysisEngine::waitForIdle()
+{
+    while (m_thread) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (m_thread) QThread::msleep(1);
+    }
+}
+
+void AnalysisEngine::analyseEmployee(const QString& ygbh)
 {
     m_session.requireIdle();
     DataSet& list = m_session.employeeList();
     if (!list.isOpen()) m_session.openLists();
-    if (m_background && !m_session.db().isReadOnly()) {
-        m_stopped = false;
-        prepareDataSets();
-        startInBackground(allJobs());
-        return;
-    }
-    // Each employee's run in turn, without moving the list: the list ends on
-    // the employee analysed last, as moving it each time would leave it.
-    const std::vector<RunJob> jobs = allJobs();
-    int lastRow = -1;
-    auto showLast = [&] {
-        if (lastRow >= 0 && lastRow < list.recordCount() && lastRow != list.currentRow()) list.moveTo(lastRow);
-        m_session.refreshPunchList();
-    };
-    m_inBatch = true;
-    m_batchPrepared = false;
-    try {
-        for (size_t i = 0; i < jobs.size(); ++i) {
-            if (progress) progress(int(i) + 1, int(jobs.size()));
-            ctx.CurrentEmployeeNo = jobs[i].employee;
-            m_nextJob = jobs[i];
-            lastRow = jobs[i].listRow;
-            start();
-            if (m_stopped) break;
-        }
-    } catch (...) {
-        m_inBatch = false;
-        showLast();
-        throw;
-    }
-    m_inBatch = false;
-    showLast();
+    // Without a copy of each entry: the list of a large file has thousands.
+    const int found = list.findText(list.fieldIndex(QStringLiteral("ygbh")), ygbh);
+    if (found < 0) throw CommandRefused(QStringLiteral("员工列表中没有编号 %1").arg(ygbh));
+    list.moveTo(found);
+    if (!m_session.punchList().isOpen()) m_session.refreshPunchList();
+    m_session.selection().employeeNo = ygbh;
+    start({selectedJob()});
+}
+
+void AnalysisEngine::analyseAll()
+{
+    m_session.requireIdle();
+    if (!m_session.employeeList().isOpen()) m_session.openLists();
+    start(allJobs());
 }

@@ -38,33 +38,35 @@ private:
     bool m_cleared = false, m_visible = false;
 };
 
+class WorkerProgress : public RunProgress {
+public:
+    WorkerProgress(AnalysisWorker& worker, std::atomic<bool>& stop) : m_worker(worker), m_panel(worker), m_stop(stop) {}
+    ProgressPanel& panel() override { return m_panel; }
+    void employeeStarted(int n, int total) override { emit m_worker.employeeStarted(n, total); }
+    bool stopRequested() override { return m_stop.load(std::memory_order_relaxed); }
+    void flush() { m_panel.flush(); }
+
+private:
+    AnalysisWorker& m_worker;
+    BatchingPanel m_panel;
+    std::atomic<bool>& m_stop;
+};
+
 } // namespace
 
 void AnalysisWorker::run()
 {
-    BatchingPanel panel(*this);
-    RunOutcome out;
-    out.context = m_context;
-    int lastRow = -1;
+    WorkerProgress progress(*this, m_stop);
+    RunResult result;
     QString error;
     try {
         auto db = Database::open(m_path, Database::OpenMode::OpenExisting);
-        EmployeeRun run(*db, panel, [this] { return !m_stop.load(); });
-        AnalysisContext context = m_context;
-        for (size_t i = 0; i < m_jobs.size(); ++i) {
-            const RunJob& job = m_jobs[i];
-            if (m_jobs.size() > 1) emit employeeStarted(int(i) + 1, int(m_jobs.size()));
-            lastRow = job.listRow;
-            context.CurrentEmployeeNo = job.employee;
-            run.run(job.employee, context, job.postPassEmployee, out);
-            context = out.context;
-            if (out.stopped) break;
-        }
+        AnalysisRun::run(*db, m_jobs, m_settings, progress, result);
     } catch (const TvError& e) {
         error = e.message();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    panel.flush();
-    emit finished(out, lastRow, error);
+    progress.flush();
+    emit finished(result, error);
 }

@@ -26,11 +26,10 @@ QString blankTrimmed(QString t)
 DayModel::DayModel(RunInput input) : DayModel(std::make_shared<const RunInput>(std::move(input))) {}
 
 DayModel::DayModel(std::shared_ptr<const RunInput> input)
-    : ctx(input->context), m_input(std::move(input)), m_initial(m_input->punches), m_slots(m_input->slotRows),
+    : m_input(std::move(input)), m_initial(m_input->punches), m_employee(m_input->employee),
+      m_settings(m_input->settings), m_processedDays(QStringLiteral(";;")), m_slots(m_input->slotRows),
       m_switches(m_input->switches), m_postPassEmployee(m_input->postPassEmployee)
 {
-    ctx.CurrentEmployeeNo = m_input->employee;
-    ctx.ProcessedDays = QStringLiteral(";;");
     m_rows.reserve(m_initial.size() + 64);
     for (const PunchRow& r : m_initial)
         if (r.timed) m_rows.push_back(r);
@@ -39,16 +38,15 @@ DayModel::DayModel(std::shared_ptr<const RunInput> input)
     for (size_t i = 0; i < m_slots.size(); ++i) m_order.push_back(int(i));
 }
 
-// ProcessedDays is searched as a text, as it always was ("1 2010/11/1" is
+// The processed days are searched as a text, as they always were ("1 2010/11/1" is
 // found in "1 2010/11/12"); the punches of one day ask the same question
 // until the day is marked, so the last answer is kept.
 bool DayModel::dayProcessed()
 {
     const ProcessedAnswer* a = m_processedAnswer ? &*m_processedAnswer : nullptr;
-    if (a && a->days.isSharedWith(ctx.ProcessedDays) && a->day == ctx.CurrentDay && a->employee == ctx.CurrentEmployeeNo)
-        return a->processed;
-    const bool processed = ctx.ProcessedDays.contains(QString(ctx.CurrentEmployeeNo % u' ' % ctx.CurrentDay));
-    m_processedAnswer = ProcessedAnswer{ctx.ProcessedDays, ctx.CurrentEmployeeNo, ctx.CurrentDay, processed};
+    if (a && a->days.isSharedWith(m_processedDays) && a->day == m_walkDay) return a->processed;
+    const bool processed = m_processedDays.contains(QString(m_employee % u' ' % m_walkDay));
+    m_processedAnswer = ProcessedAnswer{m_processedDays, m_walkDay, processed};
     return processed;
 }
 
@@ -56,19 +54,15 @@ bool DayModel::findNextDay()
 {
     while (m_next < m_initial.size()) {
         const PunchRow& r = m_initial[m_next++];
-        // Every row passed sets CurrentDay; only a row that can open a day needs it at once.
-        const bool last = m_next == m_initial.size();
-        if (!r.ygbh.textEquals(ctx.CurrentEmployeeNo) || !r.js.equalsInt(0)) {
-            if (last) ctx.CurrentDay = r.nyr.toText().trimmed();
-            continue;
-        }
-        ctx.CurrentDay = r.nyr.toText().trimmed();
+        if (!r.ygbh.textEquals(m_employee) || !r.js.equalsInt(0)) continue;
+        const QString day = r.nyr.toText().trimmed();
+        // Each punch of a day asks; the string stays shared while the day lasts.
+        if (day != m_walkDay) m_walkDay = day;
         if (dayProcessed()) continue;
-        ctx.CurrentDept = r.bm.toText().trimmed();
-        ctx.CurrentName = r.xm.toText().trimmed();
-        ctx.DayAnchor = r.timed ? r.time : r.dksj.toDateTime();
+        m_day = {r.bm.toText().trimmed(), r.xm.toText().trimmed(), m_walkDay};
+        m_anchor = r.timed ? r.time : r.dksj.toDateTime();
         addLine(QString());
-        addLine(ctx.CurrentDept % u' ' % ctx.CurrentName % u' ' % ctx.CurrentDay % QStringLiteral("  打卡信息分析......"));
+        addLine(m_day.dept % u' ' % m_day.name % u' ' % m_day.day % QStringLiteral("  打卡信息分析......"));
         return true;
     }
     return false;
@@ -78,7 +72,7 @@ bool DayModel::findNextDay()
 // sixteen hours after it, whatever its mark, in time order.
 void DayModel::buildDayWindow()
 {
-    const DateTime from = ctx.DayAnchor.addHours(-1), to = ctx.DayAnchor.addHours(16);
+    const DateTime from = m_anchor.addHours(-1), to = m_anchor.addHours(16);
     m_window.clear();
     PunchRow probe;
     probe.time = from;
@@ -90,7 +84,7 @@ void DayModel::buildDayWindow()
 
 void DayModel::markLeftovers()
 {
-    if (!(Value(ctx.CurrentEmployeeNo) == m_postPassEmployee)) return; // another employee's rows: the writer's
+    if (!(Value(m_employee) == m_postPassEmployee)) return; // another employee's rows: the writer's
     auto mark = [this](PunchRow& r) {
         if (!r.js.equalsInt(0)) return;
         const QString bz = blankTrimmed(r.bz.toText());

@@ -24,10 +24,17 @@ void stableSortFew(std::vector<int>& v, Less less)
     }
 }
 
+// The day a run has in hand: the department and name of its first
+// unanalysed punch, and its date string.
+struct AnalysedDay {
+    QString dept, name, day;
+};
+
 // One employee's analysis in memory, day by day, exactly as the tables would
 // have it: the day walk, eligibility, the day window, shift choice, slot
 // evaluation and the leftover pass. It reads no table and writes none; its
-// planned writes are taken by the caller after each step.
+// planned writes are taken by the caller after each step. What it works
+// with during a day (the anchor, the chosen shift, the slot walked) stays in it.
 class DayModel {
 public:
     explicit DayModel(RunInput input);
@@ -35,50 +42,44 @@ public:
     // after a failure reads them again from the same input.
     explicit DayModel(std::shared_ptr<const RunInput> input);
 
-    // The day walk: moves on to the next punch that opens a day, setting the
-    // day's context; false after the last row.
+    // The day walk: moves on to the next punch that opens a day; false after the last row.
     bool findNextDay();
-    // Shift eligibility of the current employee-day: switches and slot marks.
+    // Shift eligibility of the employee-day: switches and slot marks.
     void applyEligibility();
     // The punches around the anchor that take part in the day's matching.
     void buildDayWindow();
-    // Scores the window's punches against every slot; sets ChosenShift.
+    // Scores the window's punches against every slot and chooses the day's shift.
     void chooseShift();
     // Marks the day against the chosen shift, or with "???" when there is none.
     void markDay();
     // Punches no slot claimed are repeats; a make-up punch no slot claimed still counts.
     void markLeftovers();
 
-    // The slot evaluators, by kind; T is the slot time (DayAnchor).
-    void evaluateFirstOnDuty();  // "1/4", "1/2"
-    void evaluateThirdOnDuty();  // "3/4"
-    void evaluateOnlySlot();     // "1/1"
-    void evaluateSecondOffDuty(); // "2/4"
-    void evaluateLastOffDuty();  // "4/4"
-    void evaluateOvernightOffDuty(); // "2/2"
-
-    // A window read from elsewhere (the day table as stored).
-    void useDayWindow(std::vector<PunchRow> rows) { m_window = std::move(rows); }
-
     std::vector<PlannedWrite> takeWrites() { return std::exchange(m_writes, {}); }
     QStringList takeLines() { return std::exchange(m_lines, {}); }
 
-    AnalysisContext& context() { return ctx; }
+    // The day found last, for messages and for what the window shows after a run.
+    const AnalysedDay& currentDay() const { return m_day; }
     const std::vector<SlotRow>& slotRows() const { return m_slots; }
-    std::vector<SlotRow>& slotRows() { return m_slots; }
-    const std::vector<int>& slotOrder() const { return m_order; }
     std::vector<SwitchRow>& switches() { return m_switches; }
     const std::vector<PunchRow>& dayWindow() const { return m_window; }
     bool hasDayWindow() const { return m_windowBuilt; }
-    const Value& postPassEmployee() const { return m_postPassEmployee; }
 
 private:
     struct Evaluation {
         qint64 before, after; // seconds around the slot time
         bool latest;          // the latest candidate instead of the earliest
         bool onDuty;
-        bool nyrOfSlotTime = false; // an inserted row's nyr: the slot time's day, not CurrentDay
+        bool nyrOfSlotTime = false; // an inserted row's nyr: the slot time's day, not the analysed day's
     };
+
+    // The slot evaluators, by kind; T is the slot time on the analysed day.
+    void evaluateFirstOnDuty(DateTime T);  // "1/4", "1/2"
+    void evaluateThirdOnDuty(DateTime T);  // "3/4"
+    void evaluateOnlySlot(DateTime T);     // "1/1"
+    void evaluateSecondOffDuty(DateTime T); // "2/4"
+    void evaluateLastOffDuty(DateTime T);  // "4/4"
+    void evaluateOvernightOffDuty(DateTime T); // "2/2"
 
     void markUnshiftedDay();
     void walkChosenShift();
@@ -93,13 +94,20 @@ private:
     DateTime dayStart(const QString& nyr);
     std::vector<int> nameRanks() const;
 
-    AnalysisContext ctx;
     std::shared_ptr<const RunInput> m_input;
     const std::vector<PunchRow>& m_initial; // as read: the day walk's rows
+    const QString m_employee;
+    const RunSettings m_settings;
+    QString m_walkDay;           // the date string of the row the walk is at
+    AnalysedDay m_day;           // the day in hand, from its first unanalysed punch
+    DateTime m_anchor;           // the day's first unanalysed punch
+    QString m_chosenShift;       // the shift's name, or "no"
+    DateTime m_onDutyTime;       // the last on-duty slot's time, for the overnight rule of "2/2"
+    QString m_processedDays;     // ";;" and ";number day" for each day analysed
     size_t m_next = 0;
     std::vector<PunchRow> m_rows;    // current state, by time then rowid
     std::vector<SlotRow> m_slots;
-    std::vector<int> m_order;        // the slot data set's order, as indices into m_slots
+    std::vector<int> m_order;        // matching's order of the slots, as indices into m_slots
     std::vector<int> m_bcmRank;      // each slot's shift name in collation order
     struct SlotKind { bool onDuty, offDuty; int position; };
     std::vector<SlotKind> m_slotKinds; // how each slot scores a punch; n of its "n/m"
@@ -116,7 +124,7 @@ private:
     std::vector<std::pair<QString, DateTime>> m_dayCache;
     // The last answer of dayProcessed and what it was asked about.
     struct ProcessedAnswer {
-        QString days, employee, day;
+        QString days, day;
         bool processed;
     };
     std::optional<ProcessedAnswer> m_processedAnswer;

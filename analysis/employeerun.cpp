@@ -20,28 +20,15 @@ void EmployeeRun::writeFinals(DayModel& model, bool touched)
     if (model.hasDayWindow()) m_writer->writeDayTable(model.dayWindow());
 }
 
-void EmployeeRun::fillOutcome(RunOutcome& out, DayModel& model, DayModel& finals, bool touched, bool stopped) const
-{
-    out.stopped = stopped;
-    out.slotsTouched = touched;
-    out.context = model.context();
-    out.slotRows = finals.slotRows();
-    out.slotOrder = finals.slotOrder();
-    out.switches = finals.switches();
-}
-
 // One day in memory; its writes are returned, not yet applied.
-std::vector<PlannedWrite> EmployeeRun::analyseDay(DayModel& model, bool& stopped)
+std::vector<PlannedWrite> EmployeeRun::analyseDay(DayModel& model)
 {
     model.applyEligibility();
     model.buildDayWindow();
     m_panel.addLine(QStringLiteral("正在分析班次......"));
     model.chooseShift();
     flushLines(model);
-    // A stop here leaves the day unmarked; its matching stays, as the day's end would keep it.
-    if (!m_keepGoing()) stopped = true;
     m_panel.addLine(QStringLiteral("正在标记分析结果......"));
-    if (stopped) return {};
     model.markDay();
     return model.takeWrites();
 }
@@ -63,7 +50,7 @@ void EmployeeRun::redoDays(DayModel& redo, int days, std::vector<PlannedWrite>& 
 // A day failed: the days before it stay, written again when the failure came
 // while its own writes were under way (a savepoint a day would cost more than
 // the writes: the cipher encrypts each page a savepoint first touches).
-void EmployeeRun::failDay(const std::shared_ptr<const RunInput>& input, DayModel& model, int daysDone, bool writing, RunOutcome& out)
+void EmployeeRun::failDay(const std::shared_ptr<const RunInput>& input, int daysDone, bool writing)
 {
     DayModel redo(input);
     std::vector<PlannedWrite> writes;
@@ -75,50 +62,45 @@ void EmployeeRun::failDay(const std::shared_ptr<const RunInput>& input, DayModel
         m_writer->apply(writes);
     }
     writeFinals(redo, daysDone > 0);
-    fillOutcome(out, model, redo, daysDone > 0, false);
 }
 
-void EmployeeRun::run(const QString& employee, const AnalysisContext& context, const Value& postPassEmployee,
+void EmployeeRun::run(const QString& employee, const RunSettings& settings, const Value& postPassEmployee,
                       RunOutcome& out)
 {
-    bool stopped = !m_keepGoing();
+    out = {};
     m_panel.showPanel();
     m_panel.clear();
     m_panel.addLine(QStringLiteral("正在分析打卡数据，请耐心等待......"));
     RunWriter writer(m_db);
     m_writer = &writer;
     Transaction tx(m_db);
-    const auto input = std::make_shared<const RunInput>(RunInputReader::read(m_db, employee, context, postPassEmployee));
+    const auto input = std::make_shared<const RunInput>(RunInputReader::read(m_db, employee, settings, postPassEmployee));
     DayModel model(input);
-    int daysDone = 0; // days analysed, a stopped day's matching included
-    while (model.findNextDay()) {
+    int daysDone = 0;
+    while (!(out.stopped = !m_keepGoing()) && model.findNextDay()) {
         flushLines(model);
-        if (stopped) continue;
-        const QString processedBefore = model.context().ProcessedDays;
         bool writing = false;
         try {
-            const std::vector<PlannedWrite> writes = analyseDay(model, stopped);
+            const std::vector<PlannedWrite> writes = analyseDay(model);
             writing = true;
             writer.apply(writes);
             ++daysDone;
+            out.lastDay = model.currentDay();
         } catch (const TvError& e) {
             flushLines(model);
-            AnalysisContext& ctx = model.context();
-            ctx.ProcessedDays = processedBefore;
-            failDay(input, model, daysDone, writing, out);
+            failDay(input, daysDone, writing);
             tx.commit();
-            throw DatabaseError(QStringLiteral("分析 %1 %2 %3 时出错：%4")
-                                    .arg(ctx.CurrentDept, ctx.CurrentName, ctx.CurrentDay, e.message()));
+            const AnalysedDay& day = model.currentDay();
+            throw DatabaseError(QStringLiteral("分析 %1 %2 %3 时出错：%4").arg(day.dept, day.name, day.day, e.message()));
         }
     }
     m_panel.addLine(QStringLiteral("完成分析！"));
     m_panel.hidePanel();
-    if (!stopped) {
+    if (!out.stopped) {
         model.markLeftovers();
         writer.apply(model.takeWrites());
         if (!(Value(employee) == postPassEmployee)) writer.markLeftoversOf(postPassEmployee);
     }
     writeFinals(model, daysDone > 0);
     tx.commit();
-    fillOutcome(out, model, model, daysDone > 0, stopped);
 }

@@ -1,5 +1,7 @@
 #pragma once
-#include "session/analysiscontext.h"
+#include "session/runsettings.h"
+#include "store/datetime.h"
+#include <QString>
 #include "store/value.h"
 #include <vector>
 
@@ -33,10 +35,10 @@ struct SwitchRow {
 
 // Everything one employee's run reads, taken when the run begins.
 struct RunInput {
-    QString employee;               // CurrentEmployeeNo
+    QString employee;               // the number whose days the run analyses
     std::vector<PunchRow> punches;  // the employee's rows, by dksj then rowid
     std::vector<SlotRow> slotRows;     // by rowid
     std::vector<SwitchRow> switches;
-    AnalysisContext context;        // the run's own copy
+    RunSettings settings;
     Value postPassEmployee;         // the punch list's employee, whose leftovers the run marks
 };

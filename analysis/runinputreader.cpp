@@ -83,12 +83,12 @@ void readSwitches(Database& db, std::vector<SwitchRow>& out)
 
 } // namespace
 
-RunInput RunInputReader::read(Database& db, const QString& employee, const AnalysisContext& context,
+RunInput RunInputReader::read(Database& db, const QString& employee, const RunSettings& settings,
                               const Value& postPassEmployee)
 {
     RunInput in;
     in.employee = employee;
-    in.context = context;
+    in.settings = settings;
     in.postPassEmployee = postPassEmployee;
     readPunches(db, employee, in.punches);
     readSlots(db, in.slotRows);

@@ -6,6 +6,6 @@ class Database;
 // Reads what one employee's run needs, once, when the run begins.
 namespace RunInputReader {
 
-RunInput read(Database& db, const QString& employee, const AnalysisContext& context, const Value& postPassEmployee);
+RunInput read(Database& db, const QString& employee, const RunSettings& settings, const Value& postPassEmployee);
 
 }

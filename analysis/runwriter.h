@@ -5,7 +5,7 @@
 class Database;
 
 // Applies one employee run's planned writes through prepared statements.
-// The caller holds the transaction (one a run) and the savepoint (one a day).
+// The caller holds the transaction: one for the employee's whole run.
 class RunWriter {
 public:
     explicit RunWriter(Database& db) : m_db(db) {}

@@ -84,12 +84,12 @@ void DayModel::applyEligibility()
     m_order.clear();
     for (size_t i = 0; i < m_slots.size(); ++i) m_order.push_back(int(i));
     // The same department and name as the day before give the same switches.
-    if (m_eligibleFor && m_eligibleFor->first == ctx.CurrentDept && m_eligibleFor->second == ctx.CurrentName) return;
-    m_eligibleFor = std::make_pair(ctx.CurrentDept, ctx.CurrentName);
-    const QString key = ctx.CurrentName.trimmed() + ctx.CurrentEmployeeNo.trimmed();
+    if (m_eligibleFor && m_eligibleFor->first == m_day.dept && m_eligibleFor->second == m_day.name) return;
+    m_eligibleFor = std::make_pair(m_day.dept, m_day.name);
+    const QString key = m_day.name.trimmed() + m_employee.trimmed();
     QString offList = QStringLiteral(";");
     for (SwitchRow& r : m_switches) {
-        const bool exception = occursIn(ctx.CurrentDept, r.but) || occursIn(key, r.but);
+        const bool exception = occursIn(m_day.dept, r.but) || occursIn(key, r.but);
         r.kg = r.mrk.isNull() ? Value() : Value(exception ? -r.mrk.toInt() : r.mrk.toInt());
         if (r.kg.equalsInt(-1)) offList += r.bcm + u';';
     }
@@ -155,7 +155,7 @@ void DayModel::chooseShift()
     prepareSlots();
     const std::vector<int>& bcmRank = m_bcmRank;
     for (const PunchRow& p : m_window) {
-        if (!p.ygbh.textEquals(ctx.CurrentEmployeeNo)) continue;
+        if (!p.ygbh.textEquals(m_employee)) continue;
         const DateTime punch = p.timed ? p.time : p.dksj.toDateTime();
         const QString nyr = p.nyr.toText();
         stableSortFew(m_order, [&](int a, int b) { return bcmRank[a] < bcmRank[b]; });
@@ -193,7 +193,7 @@ void DayModel::chooseShift()
     std::vector<int> ranked(summary.size());
     for (size_t g = 0; g < ranked.size(); ++g) ranked[g] = int(g);
     stableSortFew(ranked, [&](int a, int b) { return ranksBefore(summary[a], summary[b]); });
-    ctx.ChosenShift = !summary.empty() && aboveThreshold(summary[ranked.front()]) ? summary[ranked.front()].bcm
-                                                                                  : QStringLiteral("no");
-    addLine(ctx.ChosenShift);
+    m_chosenShift = !summary.empty() && aboveThreshold(summary[ranked.front()]) ? summary[ranked.front()].bcm
+                                                                                : QStringLiteral("no");
+    addLine(m_chosenShift);
 }

@@ -12,17 +12,17 @@ constexpr qint64 Minute = 60, Hour = 3600;
 
 void DayModel::markDay()
 {
-    if (ctx.ChosenShift == QLatin1String("no")) markUnshiftedDay();
+    if (m_chosenShift == QLatin1String("no")) markUnshiftedDay();
     else walkChosenShift();
-    ctx.ProcessedDays += u';' % ctx.CurrentEmployeeNo % u' ' % ctx.CurrentDay;
+    m_processedDays += u';' % m_employee % u' ' % m_day.day;
 }
 
 void DayModel::markUnshiftedDay()
 {
-    ctx.WindowStart = DateTexts::parseDateTime(ctx.CurrentDay + QStringLiteral(" 0:0:01"));
-    ctx.WindowEnd = DateTexts::parseDateTime(ctx.CurrentDay + QStringLiteral(" 23:59:59"));
+    const DateTime from = DateTexts::parseDateTime(m_day.day + QStringLiteral(" 0:0:01"));
+    const DateTime to = DateTexts::parseDateTime(m_day.day + QStringLiteral(" 23:59:59"));
     for (PunchRow& r : m_rows)
-        if (r.time > ctx.WindowStart && r.time < ctx.WindowEnd && r.js.equalsInt(0)) {
+        if (r.time > from && r.time < to && r.js.equalsInt(0)) {
             r.bz = QStringLiteral("???");
             r.js = qint64(1);
             planMark(r);
@@ -34,80 +34,75 @@ void DayModel::markUnshiftedDay()
 // slot and the overnight rule of "2/2" compares with the same shift's start.
 void DayModel::walkChosenShift()
 {
-    for (SlotRow& s : m_slots) s.cz = s.bcm == ctx.ChosenShift ? -1 : 0;
+    for (SlotRow& s : m_slots) s.cz = s.bcm == m_chosenShift ? -1 : 0;
     prepareSlots();
     std::vector<int> walk;
     for (int i : m_order)
         if (m_slots[i].cz == -1) walk.push_back(i);
     stableSortFew(walk, [&](int a, int b) { return m_slotKinds[a].position < m_slotKinds[b].position; });
-    const DateTime day = dayStart(ctx.CurrentDay);
+    const DateTime day = dayStart(m_day.day);
     for (int i : walk) {
         SlotRow& s = m_slots[i];
-        ctx.DayAnchor = day.addSeconds(slotSeconds(s));
-        ctx.CurrentSlot = s.dkc;
-        const QString& c = ctx.CurrentSlot;
-        if (c == QLatin1String("1/4") || c == QLatin1String("1/2")) evaluateFirstOnDuty();
-        else if (c == QLatin1String("3/4")) evaluateThirdOnDuty();
-        else if (c == QLatin1String("1/1")) evaluateOnlySlot();
-        else if (c == QLatin1String("2/4")) evaluateSecondOffDuty();
-        else if (c == QLatin1String("4/4")) evaluateLastOffDuty();
-        else if (c == QLatin1String("2/2")) evaluateOvernightOffDuty();
+        const DateTime T = day.addSeconds(slotSeconds(s));
+        const QString& c = s.dkc;
+        if (c == QLatin1String("1/4") || c == QLatin1String("1/2")) evaluateFirstOnDuty(T);
+        else if (c == QLatin1String("3/4")) evaluateThirdOnDuty(T);
+        else if (c == QLatin1String("1/1")) evaluateOnlySlot(T);
+        else if (c == QLatin1String("2/4")) evaluateSecondOffDuty(T);
+        else if (c == QLatin1String("4/4")) evaluateLastOffDuty(T);
+        else if (c == QLatin1String("2/2")) evaluateOvernightOffDuty(T);
     }
 }
 
-void DayModel::evaluateFirstOnDuty()
+void DayModel::evaluateFirstOnDuty(DateTime T)
 {
-    ctx.OnDutyTime = ctx.DayAnchor;
-    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
+    m_onDutyTime = T;
+    evaluateSlot({4 * Hour, m_settings.missingMinutes * Minute, false, true}, T);
 }
 
-void DayModel::evaluateThirdOnDuty()
+void DayModel::evaluateThirdOnDuty(DateTime T)
 {
-    evaluateSlot({2 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
+    evaluateSlot({2 * Hour, m_settings.missingMinutes * Minute, false, true}, T);
 }
 
-void DayModel::evaluateOnlySlot()
+void DayModel::evaluateOnlySlot(DateTime T)
 {
-    ctx.OnDutyTime = ctx.DayAnchor;
-    evaluateSlot({4 * Hour, ctx.MissingMinutes * Minute, false, true}, ctx.DayAnchor);
+    m_onDutyTime = T;
+    evaluateSlot({4 * Hour, m_settings.missingMinutes * Minute, false, true}, T);
 }
 
-void DayModel::evaluateSecondOffDuty()
+void DayModel::evaluateSecondOffDuty(DateTime T)
 {
-    evaluateSlot({ctx.MissingMinutes * Minute, 2 * Hour, false, false}, ctx.DayAnchor);
+    evaluateSlot({m_settings.missingMinutes * Minute, 2 * Hour, false, false}, T);
 }
 
-void DayModel::evaluateLastOffDuty()
+void DayModel::evaluateLastOffDuty(DateTime T)
 {
-    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false}, ctx.DayAnchor);
+    evaluateSlot({m_settings.missingMinutes * Minute, 4 * Hour, true, false}, T);
 }
 
-void DayModel::evaluateOvernightOffDuty()
+void DayModel::evaluateOvernightOffDuty(DateTime T)
 {
-    const DateTime T = ctx.DayAnchor;
-    ctx.OffDutyTime = T;
     // Less than three hours after the on-duty slot: the off-duty slot is the next day's.
-    if (ctx.OnDutyTime.addHours(3) > T) ctx.DayAnchor = T.addDays(1);
+    if (m_onDutyTime.addHours(3) > T) T = T.addDays(1);
     // A row it inserts belongs to the day of its slot time.
-    evaluateSlot({ctx.MissingMinutes * Minute, 4 * Hour, true, false, true}, ctx.DayAnchor);
+    evaluateSlot({m_settings.missingMinutes * Minute, 4 * Hour, true, false, true}, T);
 }
 
 // Claims the slot's punch in the window around T, or inserts a "未打卡" row.
 void DayModel::evaluateSlot(const Evaluation& e, DateTime T)
 {
-    ctx.WindowStart = T.addSeconds(-e.before);
-    ctx.WindowEnd = T.addSeconds(e.after);
-    const int found = findCandidate(ctx.WindowStart, ctx.WindowEnd, e.latest);
+    const int found = findCandidate(T.addSeconds(-e.before), T.addSeconds(e.after), e.latest);
     if (found < 0) {
         PunchRow row;
-        row.bm = ctx.CurrentDept;
-        row.xm = ctx.CurrentName;
-        row.ygbh = ctx.CurrentEmployeeNo;
+        row.bm = m_day.dept;
+        row.xm = m_day.name;
+        row.ygbh = m_employee;
         row.dksj = T;
         row.time = T;
         row.bz = QStringLiteral("未打卡");
         row.js = qint64(1);
-        row.nyr = e.nyrOfSlotTime ? DateTexts::formatDate(T) : ctx.CurrentDay;
+        row.nyr = e.nyrOfSlotTime ? DateTexts::formatDate(T) : m_day.day;
         insertRow(std::move(row));
         return;
     }
@@ -117,7 +112,7 @@ void DayModel::evaluateSlot(const Evaluation& e, DateTime T)
     qint64 js = 1;
     if (bz == QStringLiteral("补卡")) {
         // the word stays
-    } else if (e.onDuty ? p <= T.addMinutes(ctx.GraceMinutes) : p >= T.addSeconds(-Minute)) {
+    } else if (e.onDuty ? p <= T.addMinutes(m_settings.graceMinutes) : p >= T.addSeconds(-Minute)) {
         r.bz = QStringLiteral("正常");
     } else {
         r.bz = e.onDuty ? QStringLiteral("迟到") : QStringLiteral("早退");

@@ -26,7 +26,6 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), m_s
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(924, 608);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-    m_session.context().AnalysisRunning = 0;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +200,7 @@ void MainWindow::importData() { importFromDialog(this, m_session); }
 
 void MainWindow::toggleAnalysis()
 {
-    m_stopClicked = m_session.context().AnalysisRunning != 0;
+    m_stopClicked = m_session.isAnalysing();
     guarded(this, [this] { m_engine->toggleRun(); });
 }
 

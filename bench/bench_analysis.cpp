@@ -200,18 +200,12 @@ OneEmployeeFigures analyseSeveral(const QString& path, const QString& runCopy, c
     auto db = Database::open(runCopy);
     ProgressPanel panel;
     EmployeeRun employeeRun(*db, panel, [] { return true; });
-    AnalysisContext context; // the thresholds as the session reads them
-    const auto setting = [&](const char* name) {
-        return int(db->scalar(QStringLiteral("select val from qtszk where name=:n"), {{":n", QString::fromLatin1(name)}}).toInt());
-    };
-    context.GraceMinutes = setting("ys");
-    context.MissingMinutes = setting("zwdk");
+    const RunSettings settings = RunSettings::read(*db);
     for (qsizetype i = 0; i < ygbhs.size(); ++i) {
         RunOutcome out;
-        context.CurrentEmployeeNo = ygbhs[i];
         QElapsedTimer t;
         t.start();
-        employeeRun.run(ygbhs[i], context, Value(ygbhs[i]), out);
+        employeeRun.run(ygbhs[i], settings, Value(ygbhs[i]), out);
         if (i > 0) run.push_back(seconds(t));
     }
     f.median = median(wall);

@@ -48,7 +48,7 @@ std::optional<DateTime> openingDay(Session& session)
 void orderSlotsByTime(Session& session)
 {
     DataSet& slotRows = session.slotSet();
-    if (session.context().AnalysisRunning || !slotRows.isOpen() || slotRows.hasPendingChanges()) return;
+    if (session.isAnalysing() || !slotRows.isOpen() || slotRows.hasPendingChanges()) return;
     const int time = slotRows.fieldIndex(QStringLiteral("dksj")), shift = slotRows.fieldIndex(QStringLiteral("bcm")),
               code = slotRows.fieldIndex(QStringLiteral("dkc"));
     if (time < 0) return;

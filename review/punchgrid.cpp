@@ -6,12 +6,12 @@ namespace PunchGrid {
 void cellClick(Session& session)
 {
     DataSet& list = session.punchList();
-    AnalysisContext& ctx = session.context();
+    Selection& s = session.selection();
     session.setHighlightDay(list.text(QStringLiteral("nyr")));
-    ctx.CurrentDept = list.text(QStringLiteral("bm"));
-    ctx.CurrentName = list.text(QStringLiteral("xm"));
-    ctx.CurrentEmployeeNo = list.text(QStringLiteral("ygbh"));
-    ctx.CurrentDay = list.text(QStringLiteral("nyr"));
+    s.dept = list.text(QStringLiteral("bm"));
+    s.name = list.text(QStringLiteral("xm"));
+    s.employeeNo = list.text(QStringLiteral("ygbh"));
+    s.day = list.text(QStringLiteral("nyr"));
     list.refresh();
 }
 

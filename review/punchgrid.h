@@ -11,9 +11,9 @@ enum class RowMark { None, HighlightedDay, HandMarked };
 // What a row's status word asks of its status cell.
 enum class StatusMark { None, LateOrEarly, Missing, Undetermined, Makeup, Repeated };
 
-// A click in the punch grid: takes HighlightDay and the context values from the punch
-// list's current row (the clicked one), then refreshes the list keeping its
-// current row and order.
+// A click in the punch grid: takes HighlightDay and the session's selection
+// (number, department, name, day) from the punch list's current row (the
+// clicked one), then refreshes the list keeping its current row and order.
 void cellClick(Session& session);
 
 // What a user does by choosing a row (scripts and tests drive the lists so): the employee

@@ -22,12 +22,12 @@ CorrectionTarget PunchListCorrections::currentRow() const
 // "&5" enters the row for the day and people of the last click, wherever the list has moved since.
 CorrectionTarget PunchListCorrections::clickedDay() const
 {
-    const AnalysisContext& ctx = m_session.context();
+    const Selection& s = m_session.selection();
     CorrectionTarget t;
-    t.ygbh = Value(ctx.CurrentEmployeeNo);
-    t.day = ctx.CurrentDay;
-    t.bm = ctx.CurrentDept;
-    t.xm = ctx.CurrentName;
+    t.ygbh = Value(s.employeeNo);
+    t.day = s.day;
+    t.bm = s.dept;
+    t.xm = s.name;
     return t;
 }
 

@@ -5,7 +5,7 @@
 class Session;
 
 // A correction chosen in the punch grid: the punch list's current row and the
-// last click (the analysis context) made into the command's target, the
+// session's selection (the last click) made into the command's target, the
 // command run on the session's database, and its result shown in the list
 // as the item says. Refused while an analysis runs.
 class PunchListCorrections {

@@ -46,21 +46,13 @@ void Session::closeLists()
     m_employeeList->close();
 }
 
-void Session::loadSettings()
+RunSettings Session::loadSettings() { return RunSettings::read(db()); }
+
+void Session::setAnalysing(bool on)
 {
-    const QueryResult r = db().query(QStringLiteral("select * from qtszk"));
-    int nameCol = -1, valCol = -1;
-    for (size_t i = 0; i < r.columns.size(); ++i) {
-        if (r.columns[i].name.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0) nameCol = int(i);
-        if (r.columns[i].name.compare(QLatin1String("val"), Qt::CaseInsensitive) == 0) valCol = int(i);
-    }
-    if (nameCol < 0 || valCol < 0) throw DatabaseError(QStringLiteral("qtszk 缺少 name 或 val 字段"));
-    for (const auto& row : r.rows) {
-        const QString name = row[nameCol].toText();
-        if (name == QLatin1String("ys")) m_ctx.GraceMinutes = int(row[valCol].toInt());
-        else if (name == QLatin1String("zwdk")) m_ctx.MissingMinutes = int(row[valCol].toInt());
-    }
-    emit settingsLoaded();
+    if (m_analysing == on) return;
+    m_analysing = on;
+    emit analysingChanged(on);
 }
 
 void Session::onEmployeeScroll()
@@ -68,7 +60,7 @@ void Session::onEmployeeScroll()
     m_punchList->close();
     m_punchList->setParam(QStringLiteral("dd"), m_employeeList->value(QStringLiteral("ygbh")));
     m_punchList->open();
-    m_ctx.CurrentEmployeeNo = m_punchList->isEmpty() ? QString() : m_punchList->text(QStringLiteral("ygbh"));
+    m_selection.employeeNo = m_punchList->isEmpty() ? QString() : m_punchList->text(QStringLiteral("ygbh"));
     m_punchList->sort(QStringLiteral("dksj ASC"));
 }
 
@@ -88,6 +80,6 @@ void Session::titleSort(DataSet& ds, const QString& field)
 
 void Session::requireIdle() const
 {
-    if (m_ctx.AnalysisRunning)
+    if (m_analysing)
         throw CommandRefused(QStringLiteral("正在分析数据，请先停止分析再执行此操作。"));
 }

@@ -1,15 +1,24 @@
 #pragma once
-#include "session/analysiscontext.h"
 #include "session/progresspanel.h"
+#include "session/runsettings.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include <QObject>
-#include <functional>
 #include <memory>
+
+// What the windows and the corrections act on: the employee chosen in the
+// main window, the day of the last click in the punch grid with its
+// department and name (after a run, the last day it analysed), and the day
+// the grid highlights and the make-up window opens on.
+struct Selection {
+    QString employeeNo;
+    QString dept, name, day;
+    QString highlightDay;
+};
 
 // What the main window owns and every other part shares: the connection, the
 // command query, the punch and employee lists, the shift data sets shown by
-// the settings window, the analysis context and the program-wide sort flag.
+// the settings window, the selection and the program-wide sort flag.
 // GUI-free: the windows and the command line drive the same object.
 class Session : public QObject {
     Q_OBJECT
@@ -30,23 +39,25 @@ public:
     DataSet& slotSet() { return *m_slotSet; }           // the settings window's slots
     DataSet& switchSet() { return *m_switchSet; }       // the settings window's shift switches
 
-    AnalysisContext& context() { return m_ctx; }
+    Selection& selection() { return m_selection; }
+    const Selection& selection() const { return m_selection; }
+    // Set by the analysis engine while a run is under way.
+    bool isAnalysing() const { return m_analysing; }
+    void setAnalysing(bool on);
     int sortToggle() const { return m_sortToggle; }
-    QString highlightDay() const { return m_highlightDay; }
-    void setHighlightDay(const QString& day) { m_highlightDay = day; }
+    QString highlightDay() const { return m_selection.highlightDay; }
+    void setHighlightDay(const QString& day) { m_selection.highlightDay = day; }
 
     ProgressPanel& progress() { return *m_progress; }
     void setProgressPanel(ProgressPanel* panel) { m_progress = panel ? panel : &m_nullPanel; }
-    // Lets pending input run during an analysis; the GUI supplies one.
-    void setPauseHook(std::function<void()> hook) { m_pause = std::move(hook); }
-    void pause() { if (m_pause) m_pause(); }
 
     // The main window's first showing: employee list, punch list, settings.
     void openOnShow();
     void openLists();
     void closeLists();
-    // The thresholds: "ys" and "zwdk" from qtszk; a bad value stops the load.
-    void loadSettings();
+    // The thresholds as a run would read them; a settings table without its
+    // columns fails here, on showing, as well as when a run starts.
+    RunSettings loadSettings();
     // "刷新": reopen the punch list on its parameter, by time.
     void refreshPunchList();
     // Title-click sort of any grid: negate the flag, then sort by the field.
@@ -59,7 +70,8 @@ public:
     void reportOutcome(const QString& text) { emit outcomeReported(text); }
 
 signals:
-    void settingsLoaded();
+    // A run started or ended; the windows showing the shift data sets reload them at its end.
+    void analysingChanged(bool running);
     void outcomeReported(const QString& text);
 
 private:
@@ -68,10 +80,9 @@ private:
     QString m_path;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<DataSet> m_punchList, m_employeeList, m_slotSet, m_switchSet;
-    AnalysisContext m_ctx;
+    Selection m_selection;
+    bool m_analysing = false;
     int m_sortToggle = 1;
-    QString m_highlightDay;
     ProgressPanel m_nullPanel;
     ProgressPanel* m_progress = &m_nullPanel;
-    std::function<void()> m_pause;
 };

@@ -32,6 +32,12 @@ void ShiftSettings::openDataSets()
     if (!m_session.switchSet().isOpen()) m_session.switchSet().open();
 }
 
+void ShiftSettings::reloadDataSets()
+{
+    for (DataSet* ds : {&m_session.slotSet(), &m_session.switchSet()})
+        if (ds->isOpen() && !ds->hasPendingChanges()) ds->refresh();
+}
+
 void ShiftSettings::switchShiftOff() { markShift("X"); }
 
 void ShiftSettings::switchShiftOn() { markShift(""); }

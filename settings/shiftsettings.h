@@ -21,6 +21,10 @@ public:
     // On showing: opens each data set unless it is open already (then its rows,
     // current row and order stay as they are).
     void openDataSets();
+    // After a run, which writes the slots' working values and the switches
+    // on its own connection: each open data set reads its rows again, keeping
+    // its order and current row. A row still being edited keeps its set as it is.
+    void reloadDataSets();
 
     // "&1.停用本班" / "&2.起用本班": marks every slot of the current row's shift
     // (bcm compared exactly) with "X" or the empty text, in the data set's

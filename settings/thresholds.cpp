@@ -31,6 +31,4 @@ void Thresholds::store(Kind kind, const QString& text)
     db.exec(QStringLiteral("update qtszk set val=:v where name=:k"), params);
     if (db.changes() == 0) db.exec(QStringLiteral("insert into qtszk (name, val) values (:k, :v)"), params);
     tx.commit();
-    AnalysisContext& ctx = m_session.context();
-    (kind == Kind::Grace ? ctx.GraceMinutes : ctx.MissingMinutes) = minutes;
 }

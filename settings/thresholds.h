@@ -18,7 +18,7 @@ public:
     QString storedText(Kind kind);
 
     // Stores a whole number 0..1440 under the key (creating the row when
-    // absent) and puts it into force for the next analysis at once.
+    // absent); the next run reads it when it starts.
     // Anything else is refused with CommandRefused and nothing changes.
     void store(Kind kind, const QString& text);
 

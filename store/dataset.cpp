@@ -429,12 +429,6 @@ void DataSet::appendStored(qint64 rowid)
     setCurrent(row, true);
 }
 
-void DataSet::assumeStored(int row, int col, const Value& v)
-{
-    m_rows[row].values[col] = v;
-    if (!m_disabled) emit rowChanged(row);
-}
-
 void DataSet::reorder(const std::vector<int>& order, const QString& sortText)
 {
     std::vector<Row> rows;

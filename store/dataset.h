@@ -84,9 +84,6 @@ public:
     // keeps the edit pending, whoever posts (grid, navigator, a command).
     void setBeforePost(std::function<void(const DataSet&)> hook) { m_beforePost = std::move(hook); }
 
-    // For engines that write the base table themselves with their own
-    // statements: sets the held value without posting it.
-    void assumeStored(int row, int col, const Value& v);
     // Puts the rows in the given order (a permutation of row indices),
     // recorded as the sort text; the current row stays the same record.
     void reorder(const std::vector<int>& order, const QString& sortText);

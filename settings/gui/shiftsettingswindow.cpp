@@ -79,6 +79,9 @@ ShiftSettingsWindow::ShiftSettingsWindow(Session& session, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(buildSlotPanel());
     layout->addWidget(buildSwitchPanel());
+    connect(&m_session, &Session::analysingChanged, this, [this](bool running) {
+        if (!running) m_commands.reloadDataSets();
+    });
 }
 
 QColor ShiftSettingsWindow::unevaluatedColour() { return QColor(128, 64, 0); }

@@ -51,18 +51,14 @@ protected:
         session->openOnShow();
         engine->analyseEmployee(QString::fromLatin1(ygbh));
     }
-    // A context for calling one evaluator directly.
-    void atSlot(const char* when, int grace = 3, int missing = 30)
+    // The shift each analysed day chose, as the run's lines tell it ("no" for none).
+    QStringList chosenShifts() const
     {
-        AnalysisContext& c = session->context();
-        c.AnalysisRunning = 1;
-        c.CurrentEmployeeNo = "1";
-        c.CurrentDept = "d";
-        c.CurrentName = "n";
-        c.DayAnchor = *DateTime::fromIso(QString::fromLatin1(when));
-        c.CurrentDay = DateTexts::formatDate(c.DayAnchor);
-        c.GraceMinutes = grace;
-        c.MissingMinutes = missing;
+        const QStringList& lines = session->progress().lines();
+        QStringList out;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == QStringLiteral("正在分析班次......")) out << lines[i + 1];
+        return out;
     }
     void workedDayShifts()
     {

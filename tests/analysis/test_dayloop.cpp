@@ -1,24 +1,21 @@
+#include "analysis/analysisrun.h"
 #include "enginefixture.h"
 
 namespace {
 
+// The day table keeps the window of the last analysed day: every punch of
+// the employee strictly between an hour before the anchor and sixteen hours after it.
 TEST_F(EngineTest, DayWindowExcludesBothBounds)
 {
     punch("2010-11-02 06:59:59", "1", "正常", 1);
     punch("2010-11-02 07:00:00", "1", "正常", 1);
     punch("2010-11-02 07:00:01", "1", "正常", 1);
-    punch("2010-11-02 08:00:00");
+    punch("2010-11-02 08:00:00"); // the anchor
     punch("2010-11-02 23:59:59");
-    punch("2010-11-03 00:00:00");
+    punch("2010-11-03 00:00:00", "1", "正常", 1);
     punch("2010-11-02 08:00:00", "2"); // another employee
     slot("A", "1/2", "8:00");
-    session->openOnShow();
-    AnalysisContext& c = session->context();
-    c.AnalysisRunning = 1;
-    c.CurrentEmployeeNo = "1";
-    c.CurrentDay = "2010-11-02";
-    c.DayAnchor = *DateTime::fromIso("2010-11-02 08:00:00");
-    engine->buildDayWindow();
+    analyse();
     QStringList inWindow;
     for (const auto& r : db().query("select dksj from kqkday order by dksj").rows) inWindow << r[0].toStorageText();
     EXPECT_EQ(inWindow, (QStringList{"2010-11-02 07:00:01", "2010-11-02 08:00:00", "2010-11-02 23:59:59"}));
@@ -33,8 +30,8 @@ TEST_F(EngineTest, EachDayIsAnalysedOnceFromItsFirstUnanalysedPunch)
         punch(p);
     punch("2010-11-02 12:00:00", "1", Value(), Value()); // null js: never an anchor, left alone
     analyse();
-    EXPECT_EQ(session->context().ProcessedDays, ";;;1 2010-11-01;1 2010-11-02");
     const QStringList lines = session->progress().lines();
+    EXPECT_EQ(lines.filter("打卡信息分析"), (QStringList{"d n 2010-11-01  打卡信息分析......", "d n 2010-11-02  打卡信息分析......"}));
     EXPECT_EQ(lines.first(), "正在分析打卡数据，请耐心等待......");
     EXPECT_EQ(lines.mid(1, 6), (QStringList{"", "d n 2010-11-01  打卡信息分析......", "正在分析班次......", "A",
                                             "正在标记分析结果......", ""}));
@@ -45,11 +42,10 @@ TEST_F(EngineTest, EachDayIsAnalysedOnceFromItsFirstUnanalysedPunch)
 
     // A second run right after starts afresh and finds nothing left to analyse.
     engine->analyseEmployee("1");
-    EXPECT_EQ(session->context().ProcessedDays, ";;");
     EXPECT_EQ(session->progress().lines(), (QStringList{"正在分析打卡数据，请耐心等待......", "完成分析！"}));
     punch("2010-11-03 08:59:00");
     engine->analyseEmployee("1");
-    EXPECT_EQ(session->context().ProcessedDays, ";;;1 2010-11-03");
+    EXPECT_EQ(session->progress().lines().filter("打卡信息分析"), QStringList{"d n 2010-11-03  打卡信息分析......"});
 }
 
 TEST_F(EngineTest, PostPassMarksRepeatsAndCountsLeftOverMakeUps)
@@ -70,23 +66,73 @@ TEST_F(EngineTest, PostPassMarksRepeatsAndCountsLeftOverMakeUps)
     EXPECT_EQ(session->punchList().recordCount(), 6);
 }
 
-TEST_F(EngineTest, StopDuringMatchingLeavesTheDayUnmarked)
+// A run that stops after a given number of days.
+class StopAfterDays : public RunProgress {
+public:
+    explicit StopAfterDays(int days) : m_days(days) {}
+    ProgressPanel& panel() override { return m_panel; }
+    void employeeStarted(int n, int) override { started << n; }
+    bool stopRequested() override { return ++m_asked > m_days; }
+    QList<int> started;
+
+private:
+    ProgressPanel m_panel;
+    int m_days, m_asked = 0;
+};
+
+// A stop is seen between days: the days before it stay whole, the rest of
+// the employee's days and the leftover pass are not done, and the run ends.
+TEST_F(EngineTest, StopBetweenDaysKeepsTheFinishedDays)
 {
     workedDayShifts();
-    for (const char* p : {"2010-11-01 07:52:00", "2010-11-01 12:03:00", "2010-11-02 07:58:00"}) punch(p);
-    int pauses = 0;
-    session->setPauseHook([&] {
-        if (++pauses == 2) engine->toggleRun(); // the stop click, after the first day's matching
+    for (const char* p : {"2010-11-01 07:52:00", "2010-11-01 07:53:00", "2010-11-01 12:03:00", "2010-11-02 07:58:00"})
+        punch(p);
+    punch("2010-11-01 07:58:00", "2");
+    StopAfterDays progress(1);
+    RunResult result;
+    AnalysisRun::run(db(), {{"1", Value("1"), 0}, {"2", Value("2"), 1}}, RunSettings{3, 30}, progress, result);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.lastRow, 0);
+    ASSERT_TRUE(result.lastDay.has_value());
+    EXPECT_EQ(result.lastDay->day, "2010-11-01");
+    EXPECT_EQ(progress.started, QList<int>{1});
+    // No repeat marked: the leftover pass comes only after the last day.
+    EXPECT_EQ(rows(), (QStringList{"07:52:00 正常 1", "07:53:00  0", "12:03:00 正常 1", "13:30:00 未打卡 1",
+                                   "17:30:00 未打卡 1", "07:58:00  0"}));
+    EXPECT_EQ(rows("2"), QStringList{"07:58:00  0"});
+}
+
+// In the engine, a stop asked while a run of several goes on (here as the
+// second employee starts) ends it before that employee's first day.
+TEST_F(EngineTest, StopInARunOfEveryoneLeavesTheRestUntouched)
+{
+    slot("A", "1/2", "8:00");
+    punch("2010-11-01 07:58:00");
+    punch("2010-11-01 07:59:00");
+    punch("2010-11-01 07:58:00", "2");
+    bool refused = false;
+    QObject::connect(engine.get(), &AnalysisEngine::employeeStarted, engine.get(), [&](int n) {
+        if (n != 2) return;
+        DataSet& list = session->employeeList();
+        try {
+            list.moveTo(1); // another employee cannot be chosen during a run
+        } catch (const CommandRefused&) {
+            refused = true;
+        }
+        engine->toggleRun();
     });
-    analyse();
+    session->openOnShow();
+    engine->analyseAll();
+    EXPECT_TRUE(refused);
     EXPECT_TRUE(engine->wasStopped());
-    EXPECT_EQ(pauses, 3); // start, first day's matching, the stop click's own; later days never match
-    EXPECT_EQ(rows(), (QStringList{"07:52:00  0", "12:03:00  0", "07:58:00  0"}));
-    EXPECT_EQ(session->context().AnalysisRunning, 0);
+    EXPECT_EQ(rows(), (QStringList{"07:58:00 正常 1", "07:59:00 重复打卡 1"}));
+    EXPECT_EQ(rows("2"), QStringList{"07:58:00  0"});
+    EXPECT_FALSE(session->isAnalysing());
     EXPECT_EQ(engine->caption(), "开始分析");
     EXPECT_FALSE(session->progress().isVisible());
     EXPECT_FALSE(session->slotSet().controlsDisabled());
-    EXPECT_EQ(db().scalar("select sum(bz) from dksjszk").toInt(), 4); // matching's counts stay
+    EXPECT_FALSE(session->punchList().controlsDisabled());
+    EXPECT_EQ(session->employeeList().currentRow(), 1); // the list shows where the run stopped
 }
 
 TEST_F(EngineTest, FailingDayIsRolledBackAndEarlierDaysStay)
@@ -98,74 +144,9 @@ TEST_F(EngineTest, FailingDayIsRolledBackAndEarlierDaysStay)
     EXPECT_THROW(engine->analyseEmployee("1"), TvError);
     EXPECT_EQ(rows(), (QStringList{"07:58:00 正常 1", "07:58:00  0"}));
     EXPECT_EQ(db().scalar("select count(*) from kqk").toInt(), 2);
-    EXPECT_EQ(session->context().AnalysisRunning, 0);
-    EXPECT_EQ(session->context().ProcessedDays, ";;;1 2010-11-01");
+    EXPECT_FALSE(session->isAnalysing());
+    EXPECT_EQ(session->selection().day, "2010-11-01"); // the last day analysed
 }
-
-TEST_F(EngineTest, ChoosingAnotherEmployeeIsRefusedDuringARun)
-{
-    slot("A", "1/2", "8:00");
-    punch("2010-11-01 07:58:00");
-    punch("2010-11-01 07:58:00", "2");
-    bool refused = false;
-    session->setPauseHook([&] {
-        DataSet& list = session->employeeList();
-        try {
-            list.moveTo(list.currentRow() == 0 ? 1 : 0);
-        } catch (const CommandRefused&) {
-            refused = true;
-        }
-    });
-    analyse();
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(rows("2"), QStringList{"07:58:00  0"});
-}
-
-struct EligibilityCase {
-    const char* name;
-    const char* dept;
-    const char* person;
-    const char* number;
-    Value mrk;
-    const char* but;
-    Value expectedKg;
-    const char* expectedX;
-};
-
-class Eligibility : public EngineTest, public ::testing::WithParamInterface<EligibilityCase> {};
-
-TEST_P(Eligibility, SwitchFollowsDefaultAndExceptions)
-{
-    const auto& c = GetParam();
-    slot("A", "1/2", "8:00");
-    slot("A", "2/2", "17:00");
-    slot("Z", "1/2", "9:00"); // no switch row: never off
-    switchRow("A", c.mrk, c.but);
-    session->openOnShow();
-    AnalysisContext& ctx = session->context();
-    ctx.AnalysisRunning = 1;
-    ctx.CurrentDept = QString::fromUtf8(c.dept);
-    ctx.CurrentName = QString::fromUtf8(c.person);
-    ctx.CurrentEmployeeNo = QString::fromUtf8(c.number);
-    engine->applyEligibility();
-    engine->chooseShift(); // writes nothing by itself; the day's end does
-    EXPECT_EQ(db().scalar("select k_g from bcmsz").toStorageText(), c.expectedKg.toStorageText());
-    EXPECT_EQ(db().scalar("select k_g is null from bcmsz").toInt(), c.expectedKg.isNull() ? 1 : 0);
-}
-
-const EligibilityCase EligibilityCases[] = {
-    {"deptOff", "导医组", "张三", "213", 1, ";导医组;", -1, "X"},
-    {"otherDeptOn", "行政部", "张三", "213", 1, ";导医组;", 1, ""},
-    {"nameNumberOn", "行政部", "张三", "213", -1, ";张三213;", 1, ""},
-    {"deptInsideLongerText", "导医", "李四", "9", 1, ";导医组;", -1, "X"},
-    {"keyInsideLongerNumber", "", "张三", "21", 1, ";张三213;", -1, "X"},
-    {"emptyDeptOnlyKey", "", "王五", "7", -1, ";;导医组;", -1, "X"},
-    {"zeroDefaultStaysOn", "导医组", "张三", "213", 0, ";导医组;", 0, ""},
-    {"emptyDefault", "导医组", "张三", "213", Value(), ";导医组;", Value(), ""},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, Eligibility, ::testing::ValuesIn(EligibilityCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, EligibilityMarksSlotsOfSwitchedOffShiftsAtTheDaysEnd)
 {
@@ -178,52 +159,41 @@ TEST_F(EngineTest, EligibilityMarksSlotsOfSwitchedOffShiftsAtTheDaysEnd)
     analyse();
     EXPECT_EQ(db().scalar("select k_g from bcmsz").toInt(), -1);
     EXPECT_EQ(slotColumn("x"), "X,");
-    EXPECT_EQ(session->context().ChosenShift, "Z");
-
-    // Run flag off: neither table changes.
-    db().exec("update bcmsz set k_g=5");
-    session->context().AnalysisRunning = 0;
-    engine->applyEligibility();
-    EXPECT_EQ(db().scalar("select k_g from bcmsz").toInt(), 5);
+    EXPECT_EQ(chosenShifts(), QStringList{"Z"});
+    EXPECT_EQ(rows(), QStringList{"08:58:00 正常 1"});
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(EngineTest, StopInTheFirstPauseLeavesTheGridsRepainting)
+// After a run the selection is the last day it analysed, with that day's
+// department and name; a run that analysed nothing leaves it alone.
+TEST_F(EngineTest, SelectionFollowsTheLastAnalysedDay)
 {
     slot("A", "1/2", "8:00");
     punch("2010-11-01 07:58:00");
-    session->setPauseHook([&] {
-        if (session->context().AnalysisRunning) engine->toggleRun();
-    });
-    analyse();
-    EXPECT_TRUE(engine->wasStopped());
-    EXPECT_FALSE(session->slotSet().controlsDisabled());
-    EXPECT_FALSE(session->punchList().controlsDisabled());
-    EXPECT_EQ(rows(), QStringList{"07:58:00  0"});
+    punch("2010-11-02 07:58:00");
+    db().exec("update kqk set bm=' 行政部 ', xm='张三'");
+    session->openOnShow();
+    session->selection() = {"1", "x", "y", "z"};
+    engine->analyseEmployee("1");
+    const Selection& s = session->selection();
+    EXPECT_EQ(QStringList({s.employeeNo, s.dept, s.name, s.day}), QStringList({"1", "行政部", "张三", "2010-11-02"}));
+    session->selection() = {"1", "x", "y", "z"};
+    engine->analyseEmployee("1");
+    EXPECT_EQ(QStringList({s.dept, s.name, s.day}), QStringList({"x", "y", "z"}));
 }
 
-TEST_F(EngineTest, SortingTheSlotGridDuringARunKeepsEachSlotsValues)
+// The thresholds in force are those in qtszk when the run starts.
+TEST_F(EngineTest, RunReadsTheThresholdsWhenItStarts)
 {
-    workedDayShifts();
-    for (const char* p : {"2010-11-01 07:52:00", "2010-11-01 12:03:00", "2010-11-01 13:25:00", "2010-11-01 17:41:00"})
-        punch(p);
-    session->setPauseHook([&] {
-        if (session->slotSet().isOpen()) session->slotSet().sort("bcm DESC"); // a title click meanwhile
-    });
-    analyse();
-    EXPECT_EQ(slotColumn("bz"), "1,2,2,1,1,1");
-    EXPECT_EQ(slotColumn("cz1"), "4,43,45,5,34,38");
-    EXPECT_EQ(slotColumn("cz"), "-1,-1,-1,-1,0,0");
-    // The grid's rows show the same values as the table.
-    DataSet& ds = session->slotSet();
-    for (int i = 0; i < ds.recordCount(); ++i) {
-        const qint64 id = ds.valueAt(i, ds.fieldIndex("id")).toInt();
-        EXPECT_EQ(ds.valueAt(i, ds.fieldIndex("cz1")).toInt(),
-                  db().scalar("select cz1 from dksjszk where id=:i", {{":i", Value(id)}}).toInt());
-    }
+    slot("A", "1/2", "8:00");
+    punch("2010-11-01 08:05:00");
+    session->openOnShow();
+    db().exec("update qtszk set val='10' where name='ys'");
+    engine->analyseEmployee("1");
+    EXPECT_EQ(rows(), QStringList{"08:05:00 正常 1"});
 }
 
 } // namespace
@@ -253,8 +223,8 @@ TEST_F(EngineTest, DayWhoseWritesFailIsUndoneAloneAndEarlierDaysStay)
     }
     EXPECT_EQ(rows(), (QStringList{"07:58:00 正常 1", "12:01:00 正常 1", "13:29:00 正常 1", "17:31:00 正常 1",
                                    "12:01:00  0", "13:29:00  0", "17:31:00  0", "07:58:00  0"}));
-    EXPECT_EQ(session->context().ProcessedDays, ";;;1 2010-11-01");
-    EXPECT_EQ(session->context().AnalysisRunning, 0);
+    EXPECT_EQ(session->progress().lines().filter("打卡信息分析").size(), 2);
+    EXPECT_FALSE(session->isAnalysing());
     EXPECT_EQ(slotColumn("cz"), "-1,-1,-1,-1");
 }
 

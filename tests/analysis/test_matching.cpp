@@ -8,7 +8,7 @@ TEST_F(EngineTest, WorkedDayChoosesTheFourSlotShift)
     for (const char* p : {"2010-11-01 07:52:00", "2010-11-01 12:03:00", "2010-11-01 13:25:00", "2010-11-01 17:41:00"})
         punch(p);
     analyse();
-    EXPECT_EQ(session->context().ChosenShift, "A");
+    EXPECT_EQ(chosenShifts(), QStringList{"A"});
     EXPECT_EQ(slotColumn("bz"), "1,2,2,1,1,1");
     EXPECT_EQ(slotColumn("cz1"), "4,43,45,5,34,38");
     EXPECT_EQ(slotColumn("cz"), "-1,-1,-1,-1,0,0"); // the chosen shift's marker
@@ -21,7 +21,7 @@ TEST_F(EngineTest, ThresholdIsStrictlyAboveSixTenths)
     workedDayShifts();
     punch("2010-11-01 07:52:00"); // A reaches 0.25, B 0.5
     analyse();
-    EXPECT_EQ(session->context().ChosenShift, "no");
+    EXPECT_EQ(chosenShifts(), QStringList{"no"});
     EXPECT_EQ(rows(), QStringList{"07:52:00 ??? 1"});
 
     // Three hits over five slots is exactly 0.6: not chosen.
@@ -32,7 +32,7 @@ TEST_F(EngineTest, ThresholdIsStrictlyAboveSixTenths)
     for (const char* p : {"2010-11-02 08:00:00", "2010-11-02 12:00:00", "2010-11-02 14:00:00"}) punch(p);
     engine->analyseEmployee("1");
     EXPECT_EQ(db().scalar("select sum(bz) from dksjszk").toInt(), 3);
-    EXPECT_EQ(session->context().ChosenShift, "no");
+    EXPECT_EQ(chosenShifts(), QStringList{"no"});
 }
 
 TEST_F(EngineTest, HitsLieStrictlyWithinSixtyOfTheMinimum)
@@ -54,7 +54,7 @@ TEST_F(EngineTest, SwitchedOffSlotStillSetsTheMinimum)
     analyse();
     EXPECT_EQ(slotColumn("x"), "X,");
     EXPECT_EQ(slotColumn("bz"), "0,0"); // T is 60 above the minimum of the off slot
-    EXPECT_EQ(session->context().ChosenShift, "no");
+    EXPECT_EQ(chosenShifts(), QStringList{"no"});
 }
 
 TEST_F(EngineTest, TiesGoToMoreSlotsThenToTheSmallerAverageScore)
@@ -65,11 +65,11 @@ TEST_F(EngineTest, TiesGoToMoreSlotsThenToTheSmallerAverageScore)
     slot("I", "2/2", "8:20");  // 10 early for an off-duty slot: 20
     punch("2010-11-01 08:10:00");
     analyse();
-    EXPECT_EQ(session->context().ChosenShift, "I");
+    EXPECT_EQ(chosenShifts(), QStringList{"I"});
     db().exec("delete from dksjszk where bcm='I'");
     db().exec("update kqk set bz=null, js=0");
     engine->analyseEmployee("1");
-    EXPECT_EQ(session->context().ChosenShift, "H");
+    EXPECT_EQ(chosenShifts().value(0), "H"); // the 08:10 day; I's missing row is a day of its own now
 }
 
 TEST_F(EngineTest, BadSlotTimeStopsWithShiftSlotAndText)
@@ -86,7 +86,7 @@ TEST_F(EngineTest, BadSlotTimeStopsWithShiftSlotAndText)
             << e.message().toStdString();
     }
     EXPECT_EQ(rows(), QStringList{"07:52:00  0"});
-    EXPECT_EQ(session->context().AnalysisRunning, 0);
+    EXPECT_FALSE(session->isAnalysing());
     EXPECT_EQ(engine->caption(), "开始分析");
     EXPECT_FALSE(session->slotSet().controlsDisabled());
 }

@@ -5,6 +5,7 @@
 #include "archive/gui/archiveprint.h"
 #include "archive/gui/archivequerywindow.h"
 #include "store/database.h"
+#include "lookchecks.h"
 #include "windowfixture.h"
 #include <QDateEdit>
 #include <QHeaderView>
@@ -48,9 +49,12 @@ private slots:
         QCOMPARE(w.numberPatternEdit()->toolTip(), QStringLiteral("员工编号"));
         QCOMPARE(w.refreshButton()->text(), QStringLiteral("刷新"));
         QCOMPARE(w.printButton()->text(), QStringLiteral("打印"));
-        // At its designed place or, where a wider date box or a label needs the room, further right.
-        QVERIFY(w.numberPatternEdit()->geometry().x() >= 269);
-        QCOMPARE(w.numberPatternEdit()->width(), 57);
+        // Every criterion whole and apart from the others, in the designed order.
+        const QList<QWidget*> row{w.startDateEdit(), w.endDateEdit(), w.namePatternEdit(), w.numberPatternEdit(),
+                                  w.refreshButton(), w.printButton()};
+        QVERIFY2(LookChecks::overlapping(row).isEmpty(), qPrintable(LookChecks::overlapping(row)));
+        QVERIFY2(LookChecks::clippedText(&w).isEmpty(), qPrintable(LookChecks::clippedText(&w)));
+        QVERIFY(w.namePatternEdit()->x() < w.numberPatternEdit()->x());
         QCOMPARE(w.resultGrid()->model()->rowCount(), 0);
         QCOMPARE(w.resultGrid()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("打卡时间"));
 

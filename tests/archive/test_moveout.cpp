@@ -100,12 +100,12 @@ TEST_F(MoveOutTest, TheSessionsMoveOutClosesBothListsAndIsRefusedDuringAnAnalysi
     s.openLists();
     ASSERT_TRUE(s.employeeList().isOpen());
 
-    s.context().AnalysisRunning = 1;
+    s.setAnalysing(true);
     EXPECT_THROW(Archive::moveOut(s), CommandRefused);
     EXPECT_TRUE(s.punchList().isOpen());
     EXPECT_EQ(count(s.db(), "kqk"), 6);
 
-    s.context().AnalysisRunning = 0;
+    s.setAnalysing(false);
     const MoveOutResult r = Archive::moveOut(s);
     EXPECT_EQ(r.archived, 4);
     EXPECT_FALSE(s.punchList().isOpen());

@@ -32,6 +32,30 @@ Rows rowsOf(const QString& path)
     return out;
 }
 
+// What a run leaves besides the punches: the other tables it writes, the
+// selection and the progress panel's last lines.
+struct Leftovers {
+    QStringList tables;
+    QStringList selection;
+    QStringList lines;
+    bool operator==(const Leftovers&) const = default;
+};
+
+Leftovers leftoversOf(Session& session)
+{
+    Leftovers l;
+    for (const char* table : {"dksjszk", "bcmsz", "kqkday"})
+        for (const auto& r : session.db().query(QStringLiteral("select * from %1 order by 1").arg(QLatin1String(table))).rows) {
+            QStringList fields;
+            for (const Value& v : r) fields << v.toStorageText();
+            l.tables << fields.join(u'|');
+        }
+    const Selection& s = session.selection();
+    l.selection = {s.employeeNo, s.dept, s.name, s.day};
+    l.lines = session.progress().lines();
+    return l;
+}
+
 QAction* analyseAllAction(MainWindow& w)
 {
     for (QAction* a : w.employeeMenu()->actions())
@@ -66,13 +90,17 @@ private slots:
             o.employees = 150;
             insertPunches(*db, o);
         }
-        // The reference: the same month analysed in the foreground, as the command line does it.
+        // The reference: the same month analysed inside the call, as the command line does it.
         const QString reference = copy("reference.mdb");
         {
             Session s(reference);
+            ProgressPanel panel;
+            s.setProgressPanel(&panel);
             s.openOnShow();
             AnalysisEngine engine(s);
             engine.analyseAll();
+            m_referenceLeft = leftoversOf(s);
+            s.setProgressPanel(nullptr);
         }
         m_initial = rowsOf(m_initialPath);
         m_reference = rowsOf(reference);
@@ -114,6 +142,12 @@ private slots:
         QVERIFY(w.allProgress()->isHidden());
         QCOMPARE(w.allProgress()->value(), 150);
         QCOMPARE(rowsOf(path), m_reference);
+        // The window's run and the command line's are one path: they end alike in every respect.
+        const Leftovers left = leftoversOf(session);
+        QCOMPARE(left.tables, m_referenceLeft.tables);
+        QCOMPARE(left.selection, m_referenceLeft.selection);
+        QCOMPARE(left.lines, m_referenceLeft.lines);
+        QVERIFY(left.lines.contains(QStringLiteral("完成分析！")));
     }
 
     void aStopEndsTheRunSoonAndKeepsTheFinishedEmployees()
@@ -163,6 +197,7 @@ private:
     QTemporaryDir m_dir;
     QString m_initialPath;
     Rows m_initial, m_reference;
+    Leftovers m_referenceLeft;
 };
 
 QTEST_MAIN(TestAnalysisWindow)

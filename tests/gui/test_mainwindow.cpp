@@ -5,6 +5,7 @@
 #include "session/session.h"
 #include "store/database.h"
 #include "store/datetexts.h"
+#include "lookchecks.h"
 #include "windowfixture.h"
 #include <QProgressBar>
 #include <QStatusBar>
@@ -35,12 +36,14 @@ private slots:
         const QStringList captions{"导入数据", "分析数据", "刷新", "班次设置", "生成报表", "移出数据", "补卡", "查询", "说明"};
         for (int n = 1; n <= 9; ++n) QCOMPARE(w.toolbarButton(n)->text(), captions[n - 1]);
         QCOMPARE(w.toolbarButton(1)->toolTip(), QStringLiteral("从电子表格导入打卡信息"));
-        QCOMPARE(w.toolbarButton(4)->geometry(), QRect(98, 5, 80, 35));
-        // The tenth button stands right after "生成报表".
+        // The buttons' captions whole and apart; the tenth stands right after "生成报表".
+        QList<QWidget*> buttons;
+        for (int n = 1; n <= 10; ++n) buttons << w.toolbarButton(n);
+        QVERIFY2(LookChecks::overlapping(buttons).isEmpty(), qPrintable(LookChecks::overlapping(buttons)));
+        QVERIFY2(LookChecks::clippedText(&w).isEmpty(), qPrintable(LookChecks::clippedText(&w)));
         QCOMPARE(w.toolbarButton(10)->text(), QStringLiteral("考勤月报"));
         QCOMPARE(w.toolbarButton(10)->toolTip(), QStringLiteral("按月查看每人每天的考勤"));
-        QCOMPARE(w.toolbarButton(10)->x(), w.toolbarButton(5)->x() + 91);
-        QVERIFY(w.toolbarButton(6)->x() > w.toolbarButton(10)->x());
+        QVERIFY(w.toolbarButton(5)->x() < w.toolbarButton(10)->x() && w.toolbarButton(10)->x() < w.toolbarButton(6)->x());
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 2);
         QCOMPARE(w.punchGrid()->model()->rowCount(), session.punchList().recordCount());
         QVERIFY(session.punchList().recordCount() > 0);
@@ -58,7 +61,7 @@ private slots:
 
         // Choosing another employee in the grid reloads the punch list.
         w.employeeGrid()->setCurrentIndex(w.employeeGrid()->model()->index(1, 0));
-        QCOMPARE(session.context().CurrentEmployeeNo, session.employeeList().text("ygbh"));
+        QCOMPARE(session.selection().employeeNo, session.employeeList().text("ygbh"));
         WindowFixture::keepScreenshot(&w, QStringLiteral("main-window"));
 
         // Showing a secondary window twice keeps one window, brought to the front.
@@ -104,7 +107,7 @@ private slots:
         const int row = session.employeeList().fieldIndex("ygbh");
         for (int i = 0; i < session.employeeList().recordCount(); ++i)
             if (session.employeeList().valueAt(i, row).toText() == "213") session.employeeList().moveTo(i);
-        QCOMPARE(session.context().CurrentEmployeeNo, QStringLiteral("213"));
+        QCOMPARE(session.selection().employeeNo, QStringLiteral("213"));
 
         // A stop click right after the start: the run, on its own thread, stops before its first day.
         w.toolbarButton(2)->click();

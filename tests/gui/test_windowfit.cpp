@@ -14,6 +14,7 @@
 #include "review/punchgrid.h"
 #include "settings/gui/shiftsettingswindow.h"
 #include "store/dataset.h"
+#include "lookchecks.h"
 #include "windowfixture.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -79,29 +80,16 @@ void expectGridFits(QWidget* window, GridView* grid)
     }
 }
 
-// Labels, buttons and date boxes show their whole text.
 void expectTextsFit(QWidget* window)
 {
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible()) continue;
-        const QFontMetrics fm(w->font());
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty())
-            QVERIFY2(fm.horizontalAdvance(l->text()) <= l->contentsRect().width(), qPrintable(l->text()));
-        if (auto* b = qobject_cast<QPushButton*>(w))
-            QVERIFY2(fm.horizontalAdvance(b->text()) + 8 <= b->width(), qPrintable(b->text()));
-        if (auto* d = qobject_cast<QDateEdit*>(w)) {
-            auto* edit = d->findChild<QLineEdit*>();
-            QVERIFY2(fm.horizontalAdvance(d->text()) + 2 <= edit->width(), qPrintable(d->text()));
-        }
-    }
+    const QString clipped = LookChecks::clippedText(window);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
 }
 
 void expectDisjoint(const QList<QWidget*>& widgets)
 {
-    for (int i = 0; i < widgets.size(); ++i)
-        for (int j = i + 1; j < widgets.size(); ++j)
-            QVERIFY2(!widgets[i]->geometry().intersects(widgets[j]->geometry()),
-                     qPrintable(widgets[i]->objectName() + QStringLiteral(" / ") + widgets[j]->objectName()));
+    const QString overlap = LookChecks::overlapping(widgets);
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 }
 
 void keep(QWidget* w, const char* name) { WindowFixture::keepScreenshot(w, QLatin1String(name)); }

@@ -52,7 +52,7 @@ TEST_F(ImportTest, ReadsTheFourColumnsDatesTheRowsAndReopensTheLists)
     EXPECT_FALSE(tableExists(db(), "tmp"));
     ASSERT_TRUE(s.employeeList().isOpen());
     EXPECT_EQ(s.employeeList().currentRow(), 0);
-    EXPECT_EQ(s.context().CurrentEmployeeNo, s.employeeList().text("ygbh"));
+    EXPECT_EQ(s.selection().employeeNo, s.employeeList().text("ygbh"));
     EXPECT_EQ(s.punchList().sortSpec(), "dksj ASC");
     EXPECT_GT(s.punchList().recordCount(), 0);
 }
@@ -176,7 +176,7 @@ TEST_F(ImportTest, AStrayTmpDoesNotBlockAndNamesNeverEnterTheSql)
 
 TEST_F(ImportTest, RefusedWhileAnAnalysisRuns)
 {
-    s.context().AnalysisRunning = 1;
+    s.setAnalysing(true);
     EXPECT_THROW(import("2010-11.xls"), CommandRefused);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM kqk").toInt(), 0);
     EXPECT_TRUE(s.progress().lines().isEmpty());

@@ -115,7 +115,7 @@ private:
     void commitSeen()
     {
         m_events.push_back('C');
-        const QString ygbh = m_session->context().CurrentEmployeeNo;
+        const QString ygbh = m_current;
         if (m_order.empty() || m_order.back() != ygbh) {
             if (m_position.count(ygbh)) m_problems << QStringLiteral("employee %1 is written again after another").arg(ygbh);
             m_position[ygbh] = int(m_order.size());
@@ -158,23 +158,25 @@ private:
         m_states.push_back({-1, {}, fingerprint(*m_observer, {QStringLiteral("kqk")}), QStringLiteral("before")});
         {
             Session session(path);
-            m_session = &session;
             MarkerPanel panel(m_events);
             session.setProgressPanel(&panel);
             sqlite3_wal_hook(session.db().handle(), &AnalyseScenario::onCommit, this);
             session.openOnShow();
             AnalysisEngine engine(session);
-            int employeesDone = 0;
-            QObject::connect(&engine, &AnalysisEngine::runningChanged, [&](bool running) {
-                m_events.push_back(running ? 'S' : 'E');
-                // Each employee's end is checked when there are few; a sample otherwise.
-                if (!running && ++employeesDone % qMax(1, m_sizes.analyseEmployees / 100) == 0)
-                    verifyWhole(QStringLiteral("after employee %1").arg(session.context().CurrentEmployeeNo));
+            DataSet& list = session.employeeList();
+            auto employeeAt = [&](int row) { return list.valueAt(row, list.fieldIndex(QStringLiteral("ygbh"))).toText(); };
+            m_current = employeeAt(0);
+            m_events.push_back('S');
+            QObject::connect(&engine, &AnalysisEngine::employeeStarted, [&](int n, int) {
+                // The employee before has committed. Each end is checked when there are few; a sample otherwise.
+                if (n > 1 && (n - 1) % qMax(1, m_sizes.analyseEmployees / 100) == 0)
+                    verifyWhole(QStringLiteral("after employee %1").arg(m_current));
+                m_current = employeeAt(n - 1);
+                if (n > 1) m_events.push_back('S');
             });
             engine.analyseAll();
             sqlite3_wal_hook(session.db().handle(), nullptr, nullptr);
             session.setProgressPanel(nullptr);
-            m_session = nullptr;
         }
         verifyWhole(QStringLiteral("at the end"));
         checks.expect(m_strays.isEmpty(), "a commit changes the rows of its own employee only",
@@ -297,7 +299,7 @@ private:
 
     Sizes m_sizes;
     std::unique_ptr<Database> m_observer;
-    Session* m_session = nullptr;
+    QString m_current; // the employee whose run is under way
     std::vector<char> m_events;
     std::map<QString, Digest> m_initial;
     std::vector<State> m_states;

@@ -104,9 +104,9 @@ private slots:
                 sel->select(m_w->model()->index(row, MonthSheetModel::FirstDayColumn + day - 1), QItemSelectionModel::Select);
 
         // Refused during an analysis run: nothing asked, nothing entered.
-        m_session->context().AnalysisRunning = 1;
+        m_session->setAnalysing(true);
         m_w->bulkMakeupClick();
-        m_session->context().AnalysisRunning = 0;
+        m_session->setAnalysing(false);
         QCOMPARE(m_session->db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), before);
         QVERIFY(Dialogs::recordedMessages().join(u'\n').contains(QStringLiteral("正在分析数据")));
 

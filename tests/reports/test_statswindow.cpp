@@ -6,6 +6,7 @@
 #include "session/session.h"
 #include "reports/gui/statisticswindow.h"
 #include "store/database.h"
+#include "lookchecks.h"
 #include "windowfixture.h"
 #include <QFile>
 #include <QHeaderView>
@@ -66,12 +67,13 @@ private slots:
         }
         QCOMPARE(m_window->anomalyGrid()->model()->columnCount(), 5);
         QCOMPARE(m_window->attendanceGrid()->model()->columnCount(), 4);
-        QCOMPARE(m_window->attendanceGrid()->width(), 242);
-        QCOMPARE(m_window->attendanceGrid()->geometry().right(), m_window->width() - 1);
         QCOMPARE(m_window->printButton()->text(), QStringLiteral("打印"));
-        // In a bar of its own under the grids, at its designed distance from the left edge.
-        QCOMPARE(m_window->printButton()->mapTo(m_window, QPoint(0, 0)).x(), 104);
-        QVERIFY(m_window->printButton()->width() >= 75 && m_window->printButton()->height() >= 25);
+        // The grids side by side inside the window; the buttons in a bar of their own under them, captions whole.
+        const QList<QWidget*> parts{m_window->anomalyGrid(), m_window->attendanceGrid(), m_window->printButton(),
+                                    m_window->exportPdfButton(), m_window->exportXlsxButton()};
+        QVERIFY2(LookChecks::overlapping(parts).isEmpty(), qPrintable(LookChecks::overlapping(parts)));
+        QVERIFY2(LookChecks::clippedText(m_window).isEmpty(), qPrintable(LookChecks::clippedText(m_window)));
+        QVERIFY(m_window->attendanceGrid()->geometry().right() < m_window->width());
         QVERIFY(m_window->printButton()->mapTo(m_window, QPoint(0, 0)).y() > m_window->anomalyGrid()->geometry().bottom());
 
         // One anomaly row (the null status is no anomaly), two attendance rows.

@@ -58,9 +58,9 @@ TEST_F(BulkMakeupTest, OnePunchPerEmployeeDayAsTheMakeupWindowEntersIt)
 TEST_F(BulkMakeupTest, RefusedOnesLeaveKqkUnchanged)
 {
     const QString before = dump();
-    s().context().AnalysisRunning = 1;
+    s().setAnalysing(true);
     EXPECT_THROW(BulkMakeup::enter(s(), cells(), "8:00"), CommandRefused);
-    s().context().AnalysisRunning = 0;
+    s().setAnalysing(false);
     EXPECT_THROW(BulkMakeup::enter(s(), {}, "8:00"), CommandRefused);
     EXPECT_THROW(BulkMakeup::enter(s(), cells(), "8:00:00"), CommandRefused);
     auto unknown = cells();

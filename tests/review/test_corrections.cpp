@@ -128,7 +128,7 @@ TEST_F(ReviewTest, InsertMissingIsRefusedWithoutAReadableDay)
     const QString before = dump();
     const int rows = s().punchList().recordCount();
     for (const char* day : {"", "2010/13/45", "2010-11-01x"}) {
-        s().context().CurrentDay = QString::fromUtf8(day);
+        s().selection().day = QString::fromUtf8(day);
         EXPECT_THROW(PunchListCorrections(s()).insertMissing(), CommandRefused) << day;
         EXPECT_EQ(s().punchList().recordCount(), rows) << day;
         EXPECT_FALSE(s().punchList().hasPendingChanges()) << day;
@@ -278,7 +278,7 @@ TEST_F(ReviewTest, DataChangingCommandsAreRefusedWhileAnAnalysisRuns)
     add213("2010-11-01 12:00:00", "未打卡", 1);
     click(row);
     const QString before = dump();
-    s().context().AnalysisRunning = 1;
+    s().setAnalysing(true);
     for (int key : {0, 1, 2, 3, 4, 5, 7, 8, 9}) EXPECT_THROW(PunchListCorrections(s()).run(key), CommandRefused) << key;
     EXPECT_EQ(PunchListCorrections(s()).run(6)->toIso(), "2010-11-01 00:00:00");
     EXPECT_EQ(dump(), before);

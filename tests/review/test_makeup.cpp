@@ -49,7 +49,7 @@ TEST_F(MakeupTest, TheDepartmentComesFromTheReloadedPunchList)
     for (int i = 0; i < employees.recordCount(); ++i)
         if (employees.valueAt(i, employees.fieldIndex("bm")).toText() == "保卫") employees.moveTo(i);
     ASSERT_EQ(employees.text("bm"), "保卫");
-    EXPECT_EQ(s().context().CurrentEmployeeNo, "215"); // the main window followed
+    EXPECT_EQ(s().selection().employeeNo, "215"); // the main window followed
     s().slotSet().last();
     Makeup::enterFromSlotSet(s(), "2010/11/30");
     EXPECT_EQ(s().punchList().text("bm"), "后勤");
@@ -85,7 +85,7 @@ TEST_F(MakeupTest, RefusedWithoutEmployeeSlotOrReadableTime)
 
 TEST_F(MakeupTest, RefusedWhileAnAnalysisRuns)
 {
-    s().context().AnalysisRunning = 1;
+    s().setAnalysing(true);
     EXPECT_THROW(Makeup::enter(s(), "2010/11/30", "8:00"), CommandRefused);
     EXPECT_EQ(count(), 2);
 }

@@ -27,10 +27,10 @@ TEST_F(ReviewTest, CellClickTakesTheRowsContextAndKeepsCurrentRowAndOrder)
     PunchGrid::cellClick(s());
 
     EXPECT_EQ(s().highlightDay(), "2010/11/1");
-    EXPECT_EQ(s().context().CurrentDay, "2010/11/1");
-    EXPECT_EQ(s().context().CurrentDept, "行政部");
-    EXPECT_EQ(s().context().CurrentName, "张三");
-    EXPECT_EQ(s().context().CurrentEmployeeNo, "213");
+    EXPECT_EQ(s().selection().day, "2010/11/1");
+    EXPECT_EQ(s().selection().dept, "行政部");
+    EXPECT_EQ(s().selection().name, "张三");
+    EXPECT_EQ(s().selection().employeeNo, "213");
     EXPECT_EQ(list.currentRow(), row);
     EXPECT_EQ(list.sortSpec(), "dksj DESC");
     EXPECT_EQ(list.integer("js"), 12);

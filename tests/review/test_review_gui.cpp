@@ -53,7 +53,7 @@ private slots:
 
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 3)).center());
         QCOMPARE(session.highlightDay(), QStringLiteral("2010/11/1"));
-        QCOMPARE(session.context().CurrentDay, QStringLiteral("2010/11/1"));
+        QCOMPARE(session.selection().day, QStringLiteral("2010/11/1"));
         const QColor teal(0, 128, 128), red(255, 0, 0);
         QCOMPARE(grid->rowBackground(2), std::optional<QColor>(teal));
         QCOMPARE(grid->rowBackground(1), std::optional<QColor>(red)); // red wins on the teal day
@@ -70,11 +70,11 @@ private slots:
         WindowFixture::keepScreenshot(&w, QStringLiteral("review-grid"));
 
         // A title click sorts, but chooses no day.
-        session.context().CurrentDay.clear();
+        session.selection().day.clear();
         emit grid->horizontalHeader()->sectionClicked(3);
         QCOMPARE(session.punchList().sortSpec(), QStringLiteral("dksj DESC"));
         QCOMPARE(session.highlightDay(), QStringLiteral("2010/11/1"));
-        QVERIFY(session.context().CurrentDay.isEmpty());
+        QVERIFY(session.selection().day.isEmpty());
         emit grid->horizontalHeader()->sectionClicked(3); // back to oldest first
 
         const QList<QAction*> items = w.punchMenu()->actions();
@@ -130,7 +130,7 @@ private slots:
         const int row214 = employeeRow(session, "214");
         makeUp->employeeGrid()->setCurrentIndex(makeUp->employeeGrid()->model()->index(row214, 1));
         QCOMPARE(w.employeeGrid()->currentIndex().row(), row214);
-        QCOMPARE(session.context().CurrentEmployeeNo, QStringLiteral("214"));
+        QCOMPARE(session.selection().employeeNo, QStringLiteral("214"));
         QCOMPARE(w.punchGrid()->model()->rowCount(), 1);
         makeUp->slotGrid()->setCurrentIndex(makeUp->slotGrid()->model()->index(1, 0));
         QCOMPARE(makeUp->slotTimeLabel()->text(), QStringLiteral("17:30"));
@@ -259,7 +259,7 @@ private:
         const int row = employeeRow(w.session(), ygbh);
         QVERIFY(row >= 0);
         w.employeeGrid()->setCurrentIndex(w.employeeGrid()->model()->index(row, 0));
-        QCOMPARE(w.session().context().CurrentEmployeeNo, QLatin1String(ygbh));
+        QCOMPARE(w.session().selection().employeeNo, QLatin1String(ygbh));
     }
     QString storedText(const char* sql) { return m_fixture->open()->scalar(QLatin1String(sql)).toText(); }
 

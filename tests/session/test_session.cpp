@@ -34,7 +34,7 @@ TEST_F(SessionTest, ChoosingAnEmployeeShowsAllPunchesOfTheNumberByTime)
     emp.moveTo(rowOf("d3"));
     EXPECT_EQ(s.punchList().recordCount(), 0);
     emp.moveTo(rowOf("d1")); // d1 n1 1
-    EXPECT_EQ(s.context().CurrentEmployeeNo, "1");
+    EXPECT_EQ(s.selection().employeeNo, "1");
     EXPECT_EQ(s.punchList().recordCount(), 3); // both departments
     EXPECT_EQ(s.punchList().sortSpec(), "dksj ASC");
     EXPECT_EQ(s.punchList().dateTime("dksj").toIso(), "2010-11-01 08:00:00");
@@ -60,11 +60,11 @@ TEST_F(SessionTest, EmptyTableLeavesTheEmployeeNumberAlone)
 {
     Database::open(t.path())->exec("delete from kqk");
     Session s(t.path());
-    s.context().CurrentEmployeeNo = "keep";
+    s.selection().employeeNo = "keep";
     s.openLists();
     EXPECT_EQ(s.employeeList().recordCount(), 0);
     EXPECT_EQ(s.punchList().recordCount(), 0);
-    EXPECT_EQ(s.context().CurrentEmployeeNo, "keep");
+    EXPECT_EQ(s.selection().employeeNo, "keep");
 }
 
 TEST_F(SessionTest, SettingsLoadTakesTheLastExactKeyAndStopsAtABadValue)
@@ -74,9 +74,9 @@ TEST_F(SessionTest, SettingsLoadTakesTheLastExactKeyAndStopsAtABadValue)
         db->exec("insert into qtszk (name,val) values ('ys','7'),('YS','9'),(' ys','8'),('other','x')");
     }
     Session s(t.path());
-    s.loadSettings();
-    EXPECT_EQ(s.context().GraceMinutes, 7);
-    EXPECT_EQ(s.context().MissingMinutes, 30);
+    const RunSettings read = s.loadSettings();
+    EXPECT_EQ(read.graceMinutes, 7);
+    EXPECT_EQ(read.missingMinutes, 30);
     {
         auto db = Database::open(t.path());
         db->exec("delete from qtszk");
@@ -84,8 +84,6 @@ TEST_F(SessionTest, SettingsLoadTakesTheLastExactKeyAndStopsAtABadValue)
     }
     Session s2(t.path());
     EXPECT_THROW(s2.loadSettings(), ConversionError);
-    EXPECT_EQ(s2.context().GraceMinutes, 5);
-    EXPECT_EQ(s2.context().MissingMinutes, 0);
 }
 
 } // namespace

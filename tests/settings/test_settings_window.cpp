@@ -1,10 +1,13 @@
 #include "widgets/dialogs.h"
 #include "widgets/gridview.h"
+#include "analysis/analysisengine.h"
 #include "app/mainwindow.h"
 #include "session/session.h"
 #include "settings/gui/datasetnavigator.h"
 #include "settings/gui/shiftsettingswindow.h"
 #include "store/database.h"
+#include "store/datetexts.h"
+#include "lookchecks.h"
 #include "windowfixture.h"
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -63,12 +66,13 @@ private slots:
             QVERIFY(w->switchGrid()->columnWidth(c) >= switchWidths[c]);
         }
         QCOMPARE(w->slotGrid()->model()->rowCount(), 7);
-        QCOMPARE(w->switchGrid()->height(), 229);
-        QCOMPARE(w->exceptionMemo()->size(), QSize(240, 156));
+        const QList<QWidget*> parts{w->slotGrid(), w->switchGrid(), w->exceptionMemo(), w->emptyButton(),
+                                    w->graceMinutesEdit(), w->missingMinutesEdit()};
+        QVERIFY2(LookChecks::overlapping(parts).isEmpty(), qPrintable(LookChecks::overlapping(parts)));
+        QVERIFY2(LookChecks::clippedText(w).isEmpty(), qPrintable(LookChecks::clippedText(w)));
         QCOMPARE(w->exceptionMemo()->toolTip(), QStringLiteral("例外\"部门\"或\"姓名+编号\"（用;分隔），如;导医组;张三213;"));
         QCOMPARE(w->exceptionMemo()->toPlainText(), QStringLiteral(";导医组;张三213;"));
         QCOMPARE(w->emptyButton()->text(), QStringLiteral("清空考勤库数据"));
-        QCOMPARE(w->emptyButton()->size(), QSize(208, 33));
         QStringList menu;
         for (QAction* a : w->slotMenu()->actions()) menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(menu, (QStringList{"&1.停用本班", "-", "&2.起用本班"}));
@@ -112,6 +116,45 @@ private slots:
         QCOMPARE(session.slotSet().text(QStringLiteral("id")), currentId);
         QCOMPARE(session.slotSet().sortSpec(), QStringLiteral("bcm DESC"));
         QCOMPARE(w->slotGrid()->currentIndex().row(), 3);
+    }
+
+    // A run writes the slots' working values and the switches on a connection
+    // of its own; at its end the settings window reads both again, keeping
+    // its order and its current row.
+    void aRunsEndReloadsTheShiftDataSets()
+    {
+        m_fixture->open()->exec(QStringLiteral("update kqk set js=0, nyr=:d"),
+                                {{":d", DateTexts::formatDate(*DateTime::fromIso(QStringLiteral("2010-11-01 00:00:00")))}});
+        Session session(m_fixture->path());
+        MainWindow main(session);
+        createSecondaryWindows(main.windows(), session);
+        main.show();
+        main.showShiftSettings();
+        auto* w = qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        emit w->slotGrid()->horizontalHeader()->sectionClicked(2);
+        DataSet& slots_ = session.slotSet();
+        slots_.moveTo(2);
+        const QString currentId = slots_.text(QStringLiteral("id"));
+        const QString sort = slots_.sortSpec();
+
+        main.engine().analyseAll();
+        main.engine().waitForIdle();
+        QVERIFY2(Dialogs::recordedMessages().isEmpty(), qPrintable(Dialogs::recordedMessages().join(u'\n')));
+        QCOMPARE(slots_.sortSpec(), sort);
+        QCOMPARE(slots_.text(QStringLiteral("id")), currentId);
+        auto db = m_fixture->open();
+        for (int r = 0; r < slots_.recordCount(); ++r) {
+            const Value id = slots_.valueAt(r, slots_.fieldIndex(QStringLiteral("id")));
+            for (const char* col : {"x", "bz", "cz", "cz1"})
+                QCOMPARE(slots_.valueAt(r, slots_.fieldIndex(QLatin1String(col))).toStorageText(),
+                         db->scalar(QStringLiteral("select %1 from dksjszk where id=:i").arg(QLatin1String(col)), {{":i", id}})
+                             .toStorageText());
+        }
+        // 张三213 is an exception of the day shift, switched on by default: the run switched it off.
+        DataSet& switches = session.switchSet();
+        QCOMPARE(switches.valueAt(0, switches.fieldIndex(QStringLiteral("k_g"))).toInt(), -1);
+        QCOMPARE(w->switchGrid()->model()->index(0, 1).data().toString(), QStringLiteral("-1"));
     }
 
     void memoEditsTheCurrentSwitchRowAndPostsOnLeavingIt()
@@ -173,8 +216,8 @@ private slots:
         type(w.missingMinutesEdit(), QStringLiteral("45"));
         QCOMPARE(stored("ys"), QStringLiteral("5"));
         QCOMPARE(stored("zwdk"), QStringLiteral("45"));
-        QCOMPARE(session.context().GraceMinutes, 5);
-        QCOMPARE(session.context().MissingMinutes, 45);
+        QCOMPARE(session.loadSettings().graceMinutes, 5);
+        QCOMPARE(session.loadSettings().missingMinutes, 45);
 
         type(w.missingMinutesEdit(), QStringLiteral("2000"));
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
@@ -213,12 +256,12 @@ private slots:
 
         // The night shift switched on from the menu, refused while an analysis runs.
         session.slotSet().moveTo(4);
-        session.context().AnalysisRunning = 1;
+        session.setAnalysing(true);
         Dialogs::clearRecorded();
         w->slotMenu()->actions().at(2)->trigger();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from dksjszk where x='X'")).toInt(), 2);
-        session.context().AnalysisRunning = 0;
+        session.setAnalysing(false);
         w->slotMenu()->actions().at(2)->trigger();
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from dksjszk where x='X'")).toInt(), 0);
         QCOMPARE(w->slotGrid()->currentIndex().row(), 6);

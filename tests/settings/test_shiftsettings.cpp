@@ -188,7 +188,7 @@ TEST(ShiftSettingsIdle, EveryCommandIsRefusedDuringAnAnalysisRun)
     Session s(t.path());
     ShiftSettings settings(s);
     settings.openDataSets();
-    s.context().AnalysisRunning = 1;
+    s.setAnalysing(true);
     EXPECT_THROW(settings.switchShiftOff(), CommandRefused);
     EXPECT_THROW(settings.emptyAttendanceTables(), CommandRefused);
     EXPECT_TRUE(t.db().scalar(QStringLiteral("select x from dksjszk")).isNull());

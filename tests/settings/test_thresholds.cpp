@@ -27,16 +27,16 @@ TEST(ThresholdsTest, StoredValuesRoundTripThroughQtszkAndTakeEffectAtOnce)
 
     th.store(Kind::Grace, QStringLiteral(" 5 "));
     th.store(Kind::Missing, QStringLiteral("0045"));
-    EXPECT_EQ(s.context().GraceMinutes, 5);
-    EXPECT_EQ(s.context().MissingMinutes, 45);
+    const RunSettings now = s.loadSettings();
+    EXPECT_EQ(now.graceMinutes, 5);
+    EXPECT_EQ(now.missingMinutes, 45);
     EXPECT_EQ(rows(t.db()), "ys=5 zwdk=45");
     EXPECT_EQ(th.storedText(Kind::Missing), "45");
 
     // What the next start-up reads is what was stored.
     Session next(t.path());
-    next.loadSettings();
-    EXPECT_EQ(next.context().GraceMinutes, 5);
-    EXPECT_EQ(next.context().MissingMinutes, 45);
+    EXPECT_EQ(next.loadSettings().graceMinutes, 5);
+    EXPECT_EQ(next.loadSettings().missingMinutes, 45);
 }
 
 TEST(ThresholdsTest, AnAbsentKeyReadsZeroAndIsCreatedAndEveryRowOfAKeyAgrees)
@@ -52,9 +52,8 @@ TEST(ThresholdsTest, AnAbsentKeyReadsZeroAndIsCreatedAndEveryRowOfAKeyAgrees)
     th.store(Kind::Missing, QStringLiteral("1440"));
     th.store(Kind::Grace, QStringLiteral("0"));
     EXPECT_EQ(rows(t.db()), "ys=0 ys=0 YS=9 zwdk =8 zwdk=1440");
-    s.loadSettings();
-    EXPECT_EQ(s.context().GraceMinutes, 0);
-    EXPECT_EQ(s.context().MissingMinutes, 1440);
+    EXPECT_EQ(s.loadSettings().graceMinutes, 0);
+    EXPECT_EQ(s.loadSettings().missingMinutes, 1440);
 }
 
 TEST(ThresholdsTest, AnythingButAWholeNumberUpTo1440IsRefusedAndChangesNothing)
@@ -75,9 +74,9 @@ TEST(ThresholdsTest, AnythingButAWholeNumberUpTo1440IsRefusedAndChangesNothing)
         }
     }
     EXPECT_EQ(rows(t.db()), "ys=3 zwdk=30");
-    EXPECT_EQ(s.context().GraceMinutes, 3);
+    EXPECT_EQ(s.loadSettings().graceMinutes, 3);
 
-    s.context().AnalysisRunning = 1;
+    s.setAnalysing(true);
     EXPECT_THROW(th.store(Kind::Grace, QStringLiteral("4")), CommandRefused);
     EXPECT_EQ(rows(t.db()), "ys=3 zwdk=30");
 }
