@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include <QFileInfo>
 #include "session/session.h"
 #include "store/database.h"
 
@@ -8,6 +9,12 @@ Database& CliContext::database()
     if (sessionPtr) return sessionPtr->db();
     if (!databasePtr) databasePtr = Database::open(databasePath);
     return *databasePtr;
+}
+
+Database* CliContext::databaseIfExists()
+{
+    if (!sessionPtr && !databasePtr && !QFileInfo::exists(databasePath)) return nullptr;
+    return &database();
 }
 
 Session& CliContext::session()

@@ -17,6 +17,8 @@ struct CliContext {
     QTextStream& out;
     QTextStream& err;
     Database& database();
+    // The database when its file exists; null rather than a new file (commands that only read).
+    Database* databaseIfExists();
     Session& session();
     std::unique_ptr<Session> sessionPtr;
     std::unique_ptr<Database> databasePtr;

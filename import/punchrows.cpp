@@ -2,6 +2,7 @@
 #include "import/punchtimes.h"
 #include "import/punchlayout.h"
 #include "import/sheetlayout.h"
+#include "import/rememberedcolumns.h"
 #include "import/damagedlines.h"
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
@@ -117,26 +118,74 @@ struct Collector::State : LayoutOutput {
         }
     }
 
-    // The formats in order; the first to recognise the rows so far reads them.
-    void recognise()
+    std::optional<ColumnMapping> mapping;
+    std::vector<RememberedColumns> remembered;
+    int problemLimit = 0;
+
+    LayoutSheet sheet() const { return {path, sheetName, date1904}; }
+    // How many first rows wait for a layout: a title row set by hand may lie further down.
+    int firstRowsLimit() const { return std::max(SheetLayout::FirstRows, mapping ? mapping->titleRow.value_or(0) : 0); }
+
+    void readRow(const SheetRow& row)
     {
-        for (auto& candidate : SheetLayouts::all({path, sheetName, date1904})) {
-            const int data = candidate->recognise(first);
-            if (data < 0) continue;
-            layout = std::move(candidate);
-            out.layoutName = layout->name();
-            out.titleRow = layout->hasTitles() && data > 0 ? first[size_t(data) - 1].number : 0;
-            out.punchTimeTitle = layout->punchTimeTitle();
-            std::vector<SheetRow> rows = std::move(first);
-            first.clear();
-            for (size_t i = size_t(data); i < rows.size(); ++i) layout->read(rows[i], *this);
+        ++out.dataRows;
+        if (problemLimit == 0) {
+            layout->read(row, *this);
             return;
         }
+        try {
+            layout->read(row, *this);
+        } catch (const ConversionError& e) {
+            if (out.problems.size() < problemLimit) out.problems << e.message();
+            ++out.problemCount;
+        }
+    }
+
+    bool adopt(std::unique_ptr<SheetLayout> candidate, PunchRows::Columns how)
+    {
+        const int data = candidate->recognise(first);
+        if (data < 0) return false;
+        layout = std::move(candidate);
+        out.columns = how;
+        out.layoutName = layout->name();
+        out.titleRow = layout->hasTitles() && data > 0 ? first[size_t(data) - 1].number : 0;
+        if (data > 0) out.titles = titlesOfRow(first[size_t(data) - 1].cells);
+        out.punchTimeTitle = layout->punchTimeTitle();
+        out.roles = layout->roles();
+        std::vector<SheetRow> rows = std::move(first);
+        first.clear();
+        for (size_t i = size_t(data); i < rows.size(); ++i) readRow(rows[i]);
+        return true;
+    }
+
+    // The columns set by hand alone; else a mapping kept for a title row
+    // among the rows so far; else the formats in order: the first to
+    // recognise the rows so far reads them.
+    void recognise()
+    {
+        if (mapping) {
+            adopt(SheetLayouts::mapped(sheet(), *mapping, QStringLiteral("手工设置的列")), PunchRows::Columns::ByHand);
+            return;
+        }
+        for (const SheetRow& r : first) {
+            if (remembered.empty()) break;
+            const QStringList titles = titlesOfRow(r.cells);
+            for (const RememberedColumns& kept : remembered)
+                if (!titles.isEmpty() && titles == kept.titles &&
+                    adopt(SheetLayouts::mapped(sheet(), ColumnMapping::ofRoles(kept.roles, r.number), QStringLiteral("记住的列设置")),
+                          PunchRows::Columns::Remembered))
+                    return;
+        }
+        for (auto& candidate : SheetLayouts::all(sheet()))
+            if (adopt(std::move(candidate), PunchRows::Columns::Recognised)) return;
     }
 
     // What the import looked for, as the first row lacks it.
     [[noreturn]] void noTitles() const
     {
+        if (mapping)
+            SheetReader::fail(path, QStringLiteral("工作表“%1”的%2")
+                                        .arg(sheetName, SheetLayouts::mapped(sheet(), *mapping, QString())->notRecognised()));
         const PunchLayout firstRow = PunchLayout::find(first.empty() ? std::vector<SheetCell>() : first.front().cells);
         SheetReader::fail(path, QStringLiteral("工作表“%1”的第一行缺少列 %2")
                                     .arg(sheetName, firstRow.missingColumns().join(QStringLiteral("、"))));
@@ -167,15 +216,18 @@ void Collector::row(int number, std::vector<SheetCell>&& cells)
 {
     if (!d->merges.empty()) d->spread(number, cells);
     if (d->layout) {
-        d->layout->read(SheetRow{number, std::move(cells)}, *d);
+        d->readRow(SheetRow{number, std::move(cells)});
         return;
     }
     d->first.push_back({number, std::move(cells)});
     d->recognise();
-    if (!d->layout && int(d->first.size()) >= SheetLayout::FirstRows) d->noTitles();
+    if (!d->layout && int(d->first.size()) >= d->firstRowsLimit()) d->noTitles();
 }
 
 void Collector::skipDamagedLines(bool skip) { d->skipDamaged = skip; }
+void Collector::useMapping(const ColumnMapping& mapping) { d->mapping = mapping; }
+void Collector::useRemembered(std::vector<RememberedColumns> remembered) { d->remembered = std::move(remembered); }
+void Collector::collectProblems(int max) { d->problemLimit = max; }
 
 PunchRows Collector::finish()
 {

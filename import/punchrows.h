@@ -1,4 +1,5 @@
 #pragma once
+#include "import/columnmapping.h"
 #include "import/sheetdata.h"
 #include <QString>
 #include <functional>
@@ -23,7 +24,16 @@ struct PunchRows {
     QString punchTimeTitle;     // the title of that column: "日期时间", "时间"...
     QString layoutName;         // the format read: "打卡记录表"
     int titleRow = 0;           // its title row, 1-based; 0 for a format without one
+    QStringList titles;         // that row's texts
+    std::vector<ColumnRole> roles; // what each column was read as
+    enum class Columns { Recognised, ByHand, Remembered };
+    Columns columns = Columns::Recognised;
+    qint64 dataRows = 0;        // rows below the title row handed to the layout
+    QStringList problems;       // the first rows refused, when problems are collected
+    qint64 problemCount = 0;
 };
+
+struct RememberedColumns;
 
 namespace PunchColumns {
 
@@ -48,6 +58,14 @@ public:
     // A clock's log with damaged lines is refused (DamagedLines, from
     // finish) unless they are to be skipped.
     void skipDamagedLines(bool skip);
+    // The columns set by hand: no other layout is tried.
+    void useMapping(const ColumnMapping& mapping);
+    // Mappings kept from earlier imports, tried before the layouts: a row
+    // whose titles are a mapping's is its title row.
+    void useRemembered(std::vector<RememberedColumns> remembered);
+    // A row whose value cannot be read is counted and passed over, the
+    // first max of them described, instead of ending the reading (the preview).
+    void collectProblems(int max);
     // Once the reader is done; throws when no title row was found.
     PunchRows finish();
 

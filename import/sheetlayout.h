@@ -1,4 +1,5 @@
 #pragma once
+#include "import/columnmapping.h"
 #include "import/punchrows.h"
 #include "import/sheetdata.h"
 #include <QString>
@@ -44,6 +45,11 @@ public:
     virtual void read(const SheetRow& row, LayoutOutput& out) = 0;
     // The title of the punch time, for "已跳过 N 行：“…”为空".
     virtual QString punchTimeTitle() const = 0;
+    // Once recognised: what the layout reads from each column (0-based), as
+    // the preview marks them; columns beyond the list are not read.
+    virtual std::vector<ColumnRole> roles() const { return {}; }
+    // Why the first rows were not this layout, where only it was tried.
+    virtual QString notRecognised() const { return {}; }
 
     static constexpr int FirstRows = 12;
 };
@@ -52,5 +58,8 @@ namespace SheetLayouts {
 
 // Every format the import knows, in the order they are tried.
 std::vector<std::unique_ptr<SheetLayout>> all(const LayoutSheet& sheet);
+// A list of punches in the columns the clerk set (or the import remembered):
+// read as the punch list is, under the name given.
+std::unique_ptr<SheetLayout> mapped(const LayoutSheet& sheet, const ColumnMapping& mapping, const QString& name);
 
 } // namespace SheetLayouts

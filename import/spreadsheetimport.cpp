@@ -3,6 +3,7 @@
 #include "session/progresspanel.h"
 #include "import/punchdating.h"
 #include "import/punchrows.h"
+#include "import/rememberedcolumns.h"
 #include "import/sheetchoiceneeded.h"
 #include "import/sheetreader.h"
 #include "store/datetexts.h"
@@ -203,15 +204,37 @@ private:
     Database& m_db;
 };
 
-// Several sheets, none named like the file: the only one that reads as a
-// punch export and gives punches, or none when no sheet or several do.
-QString onlySheetWithPunches(const QString& path, const SheetChoiceNeeded& choice)
+} // namespace
+
+void setUpCollector(PunchColumns::Collector& collector, const Options& options, Database* db)
+{
+    collector.skipDamagedLines(options.skipDamaged);
+    if (options.mapping) collector.useMapping(*options.mapping);
+    else if (db) collector.useRemembered(RememberedColumnsStore::load(*db));
+}
+
+QString describeColumns(const PunchRows& rows, const QString& pickedSheet)
+{
+    const QString which = pickedSheet.isEmpty() ? QString() : QStringLiteral("工作表“%1”").arg(pickedSheet);
+    QString how;
+    switch (rows.columns) {
+    case PunchRows::Columns::ByHand: how = QStringLiteral("按手工设置的列读取%1").arg(which); break;
+    case PunchRows::Columns::Remembered:
+        how = QStringLiteral("按上次为同样标题设置的列读取%1").arg(which);
+        break;
+    case PunchRows::Columns::Recognised: how = QStringLiteral("按%1格式读取%2").arg(rows.layoutName, which); break;
+    }
+    return rows.titleRow > 0 ? how + QStringLiteral("，第 %1 行为标题").arg(rows.titleRow) : how;
+}
+
+QString sheetWithPunches(const QString& path, const SheetChoiceNeeded& choice, const Options& options, Database* db)
 {
     QString found;
     for (const SheetSummary& sheet : choice.sheets()) {
         qint64 punches = 0;
         try {
             PunchColumns::Collector probe(path, [&](ImportedPunch&&) { ++punches; });
+            setUpCollector(probe, options, db);
             probe.skipDamagedLines(true);
             SheetReader::read(path, SheetChoice::byUser(sheet.name), probe);
             probe.finish();
@@ -224,8 +247,6 @@ QString onlySheetWithPunches(const QString& path, const SheetChoiceNeeded& choic
     }
     return found;
 }
-
-} // namespace
 
 Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName)
 {
@@ -253,13 +274,13 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
             staging.add(p);
             if (++staged % ProgressEvery == 0) panel.progress(QStringLiteral("已读取 %1 条记录……").arg(staged));
         });
-        collector.skipDamagedLines(options.skipDamaged);
+        setUpCollector(collector, options, &db);
         QString pickedSheet;
         try {
             SheetReader::read(path, choice, collector);
         } catch (const SheetChoiceNeeded& several) {
             // Asked before a row is read: the collector is still fresh.
-            pickedSheet = onlySheetWithPunches(path, several);
+            pickedSheet = sheetWithPunches(path, several, options, &db);
             if (pickedSheet.isEmpty()) throw;
             SheetReader::read(path, SheetChoice::byUser(pickedSheet), collector);
         }
@@ -277,10 +298,11 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
         outcome.skippedWithoutTime = rows.skippedWithoutTime;
         outcome.withoutNumber = rows.withoutNumber;
         outcome.damagedSkipped = rows.damaged;
-        const QString which = pickedSheet.isEmpty() ? QString() : QStringLiteral("工作表“%1”").arg(pickedSheet);
-        outcome.layout = rows.titleRow > 0
-                             ? QStringLiteral("按%1格式读取%2，第 %3 行为标题").arg(rows.layoutName, which).arg(rows.titleRow)
-                             : QStringLiteral("按%1格式读取%2").arg(rows.layoutName, which);
+        outcome.layout = describeColumns(rows, pickedSheet);
+        outcome.columns = rows.columns;
+        // Set by hand for titles the import did not know: the next such file is read alike.
+        if (rows.columns == PunchRows::Columns::ByHand && !rows.titles.isEmpty())
+            RememberedColumnsStore::remember(db, {rows.titles, rows.roles});
         staging.fillUnknownPeople(db);
         staging.moveInto(db);
         panel.addLine(outcome.layout + u'。');

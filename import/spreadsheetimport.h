@@ -1,5 +1,10 @@
 #pragma once
+#include "import/columnmapping.h"
+#include "import/punchrows.h"
+#include "import/sheetchoiceneeded.h"
 #include <QString>
+#include <functional>
+#include <optional>
 
 class Database;
 class ProgressPanel;
@@ -19,12 +24,26 @@ struct Outcome {
     int withoutNumber = 0;       // rows with a punch time but no number
     int damagedSkipped = 0;      // damaged lines of a clock's log, skipped
     QString layout;              // "按打卡记录表格式读取，第 1 行为标题"
+    PunchRows::Columns columns = PunchRows::Columns::Recognised;
 };
 
 struct Options {
     QString sheetName;       // the sheet the user chose; empty: as the file is named
     bool skipDamaged = false; // a clock log's damaged lines: skipped, else refused (DamagedLines)
+    // Columns set by hand; kept in the database for the next file with the
+    // same titles once the import succeeds. Without them, a mapping kept
+    // earlier for the sheet's titles wins over the layouts.
+    std::optional<ColumnMapping> mapping;
 };
+
+// How the sheet was read, as the panel and the preview say it.
+QString describeColumns(const PunchRows& rows, const QString& pickedSheet);
+// The options' columns, or those kept in db (when given), on a collector.
+void setUpCollector(PunchColumns::Collector& collector, const Options& options, Database* db);
+
+// Several sheets, none named like the file: the only one whose rows read
+// as punches under these options, or "" when no sheet or several do.
+QString sheetWithPunches(const QString& path, const SheetChoiceNeeded& choice, const Options& options, Database* db);
 
 // The sheet is the one named like the file, else the workbook's only sheet;
 // a sheetName given is the one the user chose. Throws SheetChoiceNeeded when

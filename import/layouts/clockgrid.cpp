@@ -86,6 +86,16 @@ public:
 
     QString name() const override { return QStringLiteral("考勤机报表"); }
     QString punchTimeTitle() const override { return QStringLiteral("打卡时间"); }
+    // The number and name stand in each employee's info row; the day columns hold the times.
+    std::vector<ColumnRole> roles() const override
+    {
+        std::vector<ColumnRole> r;
+        for (const auto& [column, day] : m_days) {
+            if (r.size() <= size_t(column)) r.resize(size_t(column) + 1, ColumnRole::None);
+            r[size_t(column)] = ColumnRole::Time;
+        }
+        return r;
+    }
 
     int recognise(const std::vector<SheetRow>& first) override
     {

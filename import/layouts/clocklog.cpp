@@ -42,6 +42,7 @@ public:
     QString name() const override { return QStringLiteral("考勤机记录"); }
     QString punchTimeTitle() const override { return QStringLiteral("日期时间"); }
     bool hasTitles() const override { return false; }
+    std::vector<ColumnRole> roles() const override { return {ColumnRole::Number, ColumnRole::DateTime}; }
 
     int recognise(const std::vector<SheetRow>& first) override
     {

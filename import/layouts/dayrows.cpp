@@ -34,6 +34,17 @@ public:
 
     QString name() const override { return QStringLiteral("每人每日一行的考勤表"); }
     QString punchTimeTitle() const override { return m_titles.value(m_times.empty() ? -1 : m_times.front()); }
+    std::vector<ColumnRole> roles() const override
+    {
+        std::vector<ColumnRole> r = ColumnRoles::ofLayout(m_columns);
+        auto set = [&](int c, ColumnRole role) {
+            if (r.size() <= size_t(c)) r.resize(size_t(c) + 1, ColumnRole::None);
+            r[size_t(c)] = role;
+        };
+        set(m_date, ColumnRole::Date);
+        for (int c : m_times) set(c, ColumnRole::Time);
+        return r;
+    }
 
     int recognise(const std::vector<SheetRow>& first) override
     {

@@ -19,6 +19,7 @@ public:
 
     QString name() const override { return QStringLiteral("打卡记录表"); }
     QString punchTimeTitle() const override { return m_layout.punchTimeTitle(); }
+    std::vector<ColumnRole> roles() const override { return ColumnRoles::ofLayout(m_layout); }
 
     int recognise(const std::vector<SheetRow>& first) override
     {
@@ -55,7 +56,7 @@ public:
         out.punch(std::move(p));
     }
 
-private:
+protected:
     void unresolved(const SheetRow& row, int column, const QString& title) const
     {
         const SheetCell& c = at(row, column);
@@ -92,6 +93,61 @@ private:
     PunchLayout m_layout;
 };
 
+// The same list in columns set by hand: the title row is the one given, or
+// the first of the first rows that holds every title named (the sheet's first
+// row when columns are named by number alone).
+class MappedList : public PunchList {
+public:
+    MappedList(const LayoutSheet& sheet, ColumnMapping mapping, QString name)
+        : PunchList(sheet), m_mapping(std::move(mapping)), m_name(std::move(name))
+    {
+    }
+
+    QString name() const override { return m_name; }
+    bool hasTitles() const override { return m_mapping.titleRow.value_or(1) != 0; }
+
+    int recognise(const std::vector<SheetRow>& first) override
+    {
+        if (first.empty()) return -1;
+        if (m_mapping.titleRow == 0) return use({}) ? 0 : -1;
+        for (size_t i = 0; i < first.size(); ++i) {
+            const bool isTitleRow = m_mapping.titleRow ? first[i].number == *m_mapping.titleRow
+                                                       : (!m_mapping.namesTitles() ? i == 0 : true);
+            if (isTitleRow && use(titlesOfRow(first[i].cells))) return int(i) + 1;
+            if (m_mapping.titleRow && first[i].number >= *m_mapping.titleRow) return -1;
+        }
+        return -1;
+    }
+
+    QString notRecognised() const override
+    {
+        QStringList titles;
+        for (const ColumnMapping::Column& c : m_mapping.columns)
+            if (c.number == 0) titles << QStringLiteral("“%1”").arg(c.title);
+        const QString which = titles.isEmpty() ? QString() : QStringLiteral("含有%1").arg(titles.join(QStringLiteral("、")));
+        if (m_mapping.titleRow)
+            return QStringLiteral("第 %1 行不是%2的标题行").arg(*m_mapping.titleRow).arg(which.isEmpty() ? QString() : which);
+        return QStringLiteral("前 %1 行中没有%2的标题行").arg(SheetLayout::FirstRows).arg(which);
+    }
+
+private:
+    bool use(const QStringList& titles)
+    {
+        std::vector<ColumnRole> roles;
+        if (!m_mapping.resolve(titles, roles)) return false;
+        m_layout = ColumnRoles::toLayout(roles, titles);
+        return m_layout.usable();
+    }
+
+    ColumnMapping m_mapping;
+    QString m_name;
+};
+
 } // namespace
 
 std::unique_ptr<SheetLayout> punchListLayout(const LayoutSheet& sheet) { return std::make_unique<PunchList>(sheet); }
+
+std::unique_ptr<SheetLayout> SheetLayouts::mapped(const LayoutSheet& sheet, const ColumnMapping& mapping, const QString& name)
+{
+    return std::make_unique<MappedList>(sheet, mapping, name);
+}

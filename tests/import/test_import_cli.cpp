@@ -1,6 +1,7 @@
 #include "bench/biff8writer.h"
 #include "importtestutil.h"
 #include "testsupport.h"
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,4 +70,48 @@ TEST(ImportCli, SkipBadImportsALogWithDamagedLines)
     EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
     EXPECT_TRUE(ok.out.contains("按考勤机记录格式读取。\n已跳过 2 行已损坏的记录。\n")) << ok.out.toStdString();
     EXPECT_EQ(runCli(dir.path(), {"sql", "select count(*) from kqk"}).out, "count(*)\n2\n");
+}
+
+// Titles no layout knows: the preview shows the rows and refuses; columns set
+// by hand preview and import, and are kept for the next file with those titles.
+TEST(ImportCli, ColumnsSetByHandPreviewImportAndAreKept)
+{
+    QTemporaryDir dir;
+    const QString shop = dir.filePath("shop.csv");
+    QFile f(shop);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("门店打卡导出\n员工,卡号,刷卡\n甲一,8001,2026-11-02 08:01:00\n乙二,8002,2026-11-02 08:20:00\n");
+    f.close();
+
+    const CliResult unknown = runCli(dir.path(), {"import", "--preview", shop});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains("缺少列")) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.out.contains("row\t1\t2\t3\n1\t门店打卡导出\t\t\n2\t员工\t卡号\t刷卡\n")) << unknown.out.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("kq.mdb"))); // a preview makes no database
+
+    const QStringList columns{"--columns", "xm=员工,ygbh=卡号,dksj=3"};
+    const CliResult preview = runCli(dir.path(), QStringList{"import", "--preview"} + columns + QStringList{shop});
+    EXPECT_EQ(preview.status, 0) << preview.err.toStdString();
+    EXPECT_EQ(preview.out, "sheet\tshop\nlayout\t按手工设置的列读取，第 2 行为标题\ntitle row\t2\nrows\t2\npunches\t2\nskipped\t0\n"
+                           "problems\t0\n\ncolumn\ttitle\trole\n1\t员工\t姓名\n2\t卡号\t工号\n3\t刷卡\t日期时间\n\n"
+                           "bm\txm\tygbh\tdksj\n\t甲一\t8001\t2026-11-02 08:01:00\n\t乙二\t8002\t2026-11-02 08:20:00\n");
+
+    const CliResult lacking = runCli(dir.path(), {"import", "--columns", "xm=员工,dksj=3", shop});
+    EXPECT_EQ(lacking.status, 1);
+    EXPECT_TRUE(lacking.err.contains("工号（ygbh）")) << lacking.err.toStdString();
+    EXPECT_EQ(runCli(dir.path(), {"import", "--title-row", "2", shop}).status, 2);
+
+    const CliResult imported = runCli(dir.path(), QStringList{"import", "--title-row", "2"} + columns + QStringList{shop});
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains("按手工设置的列读取，第 2 行为标题。")) << imported.out.toStdString();
+
+    const QString next = dir.filePath("next.csv");
+    QFile n(next);
+    ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+    n.write("员工,卡号,刷卡\n丙三,8003,2026-11-03 08:05:00\n");
+    n.close();
+    const CliResult plain = runCli(dir.path(), {"import", next});
+    EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
+    EXPECT_TRUE(plain.out.contains("按上次为同样标题设置的列读取，第 1 行为标题。")) << plain.out.toStdString();
+    EXPECT_EQ(runCli(dir.path(), {"sql", "select xm, ygbh from kqk order by ygbh"}).out, "xm\tygbh\n甲一\t8001\n乙二\t8002\n丙三\t8003\n");
 }
