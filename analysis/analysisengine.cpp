@@ -95,6 +95,7 @@ void AnalysisEngine::prepareDataSets()
 
 void AnalysisEngine::start(std::vector<RunJob> jobs)
 {
+    m_session.requireIdle(); // an import or a move-out under way
     Database& db = m_session.db();
     prepareDataSets();
     const RunSettings settings = RunSettings::read(db);

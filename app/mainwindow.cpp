@@ -17,6 +17,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <QLabel>
+#include <QPushButton>
+#include <QCoreApplication>
+#include "session/backgroundjob.h"
 #include <utility>
 
 MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), m_session(session)
@@ -131,6 +135,25 @@ void MainWindow::buildStatusBar()
     connect(&m_session, &Session::outcomeReported, m_statusBar, [this](const QString& text) {
         m_statusBar->showMessage(text);
     });
+    // Long work under way: what it is, how far it has come, and its stop.
+    m_jobLabel = new QLabel(m_statusBar);
+    m_jobLabel->setObjectName(QStringLiteral("jobLabel"));
+    m_jobProgress = new QProgressBar(m_statusBar);
+    m_jobProgress->setRange(0, 0);
+    m_jobProgress->setFixedWidth(120);
+    m_jobProgress->setTextVisible(false);
+    m_jobStop = new QPushButton(QStringLiteral("停止"), m_statusBar);
+    m_jobStop->setObjectName(QStringLiteral("jobStop"));
+    connect(m_jobStop, &QPushButton::clicked, this, [this] {
+        if (!m_job) return;
+        m_job->stop();
+        m_jobStop->setEnabled(false);
+        m_jobLabel->setText(QStringLiteral("正在停止……"));
+    });
+    for (QWidget* w : {static_cast<QWidget*>(m_jobLabel), static_cast<QWidget*>(m_jobProgress), static_cast<QWidget*>(m_jobStop)}) {
+        m_statusBar->addPermanentWidget(w);
+        w->hide();
+    }
 }
 
 void MainWindow::buildGrids()
@@ -196,7 +219,46 @@ void MainWindow::openOnFirstShow()
     guarded(this, [this] { m_session.loadSettings(); });
 }
 
-void MainWindow::importData() { importFromDialog(this, m_session); }
+void MainWindow::importData() { importFromDialog(this, m_session, *this); }
+
+void MainWindow::startJob(const QString& busy, BackgroundJob::Work work, Done done)
+{
+    m_session.requireIdle();
+    m_session.setBusy(busy);
+    m_job = new BackgroundJob(m_session.databasePath(), std::move(work), this);
+    connect(m_job, &BackgroundJob::panelUpdate, this,
+            [this](bool cleared, const QStringList& lines, bool visible, const QString& progress) {
+                if (visible && !m_memoPanel->isVisible()) m_memoPanel->showPanel();
+                if (cleared) m_memoPanel->clear();
+                for (const QString& l : lines) m_memoPanel->addLine(l);
+                if (!progress.isEmpty()) {
+                    m_memoPanel->progress(progress);
+                    m_jobLabel->setText(progress);
+                }
+                if (!visible && m_memoPanel->isVisible()) m_memoPanel->hidePanel();
+            });
+    connect(m_job, &BackgroundJob::finished, this, [this, done](const QString& error, bool stopped) {
+        m_job->deleteLater();
+        m_job = nullptr;
+        m_jobLabel->hide();
+        m_jobProgress->hide();
+        m_jobStop->hide();
+        m_memoPanel->hidePanel();
+        m_session.setBusy(QString());
+        done(error, stopped);
+    });
+    m_jobLabel->setText(busy.section(u'，', 0, 0) + QStringLiteral("……"));
+    m_jobLabel->show();
+    m_jobProgress->show();
+    m_jobStop->setEnabled(true);
+    m_jobStop->show();
+    m_job->start();
+}
+
+void MainWindow::waitForJob()
+{
+    while (m_job) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
 
 void MainWindow::toggleAnalysis()
 {

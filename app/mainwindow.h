@@ -1,5 +1,6 @@
 #pragma once
 #include "app/appwindows.h"
+#include "widgets/jobrunner.h"
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -12,9 +13,12 @@ class AnalysisEngine;
 class QProgressBar;
 class QStatusBar;
 class MemoPanel;
+class QLabel;
+class QPushButton;
 
-// The main window: toolbar, employee list, punch grid, progress panel.
-class MainWindow : public QWidget {
+// The main window: toolbar, employee list, punch grid, progress panel; the
+// runner of the windows' long work.
+class MainWindow : public QWidget, public JobRunner {
     Q_OBJECT
 public:
     explicit MainWindow(Session& session, QWidget* parent = nullptr);
@@ -34,6 +38,13 @@ public:
     QStatusBar* statusBar() const { return m_statusBar; }
     // "分析全部人员" on the employee list.
     void analyseAllEmployees();
+
+    void startJob(const QString& busy, BackgroundJob::Work work, Done done) override;
+    bool jobRunning() const override { return m_job != nullptr; }
+    // Waits (letting events run) until the long work under way has ended.
+    void waitForJob();
+    QPushButton* jobStopButton() const { return m_jobStop; }
+    QLabel* jobLabel() const { return m_jobLabel; }
 
 public slots:
     void importData(); // 导入数据
@@ -74,6 +85,10 @@ private:
     AnalysisEngine* m_engine = nullptr;
     QProgressBar* m_allProgress = nullptr;
     QStatusBar* m_statusBar = nullptr;
+    BackgroundJob* m_job = nullptr;
+    QLabel* m_jobLabel = nullptr;
+    QProgressBar* m_jobProgress = nullptr;
+    QPushButton* m_jobStop = nullptr;
     bool m_analysingAll = false;
     bool m_stopClicked = false;
     bool m_runFailed = false;

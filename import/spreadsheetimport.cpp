@@ -270,9 +270,14 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
         const SheetChoice choice = sheetName.isEmpty() ? SheetChoice::likeFile(path) : SheetChoice::byUser(sheetName);
         Staging staging(db);
         qint64 staged = 0;
+        const auto checkStop = [&] {
+            if (options.stopRequested && options.stopRequested())
+                throw WorkStopped(QStringLiteral("已停止导入，数据未改变。"));
+        };
         PunchColumns::Collector collector(path, [&](ImportedPunch&& p) {
             staging.add(p);
-            if (++staged % ProgressEvery == 0) panel.progress(QStringLiteral("已读取 %1 条记录……").arg(staged));
+            if (++staged % 1000 == 0) checkStop();
+            if (staged % ProgressEvery == 0) panel.progress(QStringLiteral("已读取 %1 条记录……").arg(staged));
         });
         setUpCollector(collector, options, &db);
         QString pickedSheet;
@@ -286,6 +291,7 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
         }
         const PunchRows rows = collector.finish();
         staging.readingDone();
+        checkStop();
         Transaction tx(db);
         // The transient table and index of earlier versions are never
         // needed; one left behind must not stay in the way.
@@ -313,9 +319,11 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
             panel.addLine(QStringLiteral("已跳过 %1 行：有打卡时间而没有工号，无法归入员工。").arg(rows.withoutNumber));
         panel.addLine(QStringLiteral("导入数据完成！"));
         panel.addLine(QStringLiteral("正在清除重复记录......"));
+        checkStop();
         touched.addStaged();
         touched.removeDuplicates();
         db.exec(QStringLiteral("DELETE FROM kqk WHERE ygbh = ''"));
+        checkStop();
         tx.commit();
     } catch (...) {
         panel.hidePanel();

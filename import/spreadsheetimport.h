@@ -34,6 +34,9 @@ struct Options {
     // same titles once the import succeeds. Without them, a mapping kept
     // earlier for the sheet's titles wins over the layouts.
     std::optional<ColumnMapping> mapping;
+    // Asked every thousand punches and between the steps that write; true
+    // ends the import with WorkStopped, nothing written.
+    std::function<bool()> stopRequested;
 };
 
 // How the sheet was read, as the panel and the preview say it.

@@ -51,8 +51,10 @@ RunSettings Session::loadSettings() { return RunSettings::read(db()); }
 void Session::setAnalysing(bool on)
 {
     if (m_analysing == on) return;
+    const bool was = isBusy();
     m_analysing = on;
     emit analysingChanged(on);
+    if (was != isBusy()) emit busyChanged(isBusy());
 }
 
 void Session::onEmployeeScroll()
@@ -78,8 +80,16 @@ void Session::titleSort(DataSet& ds, const QString& field)
     ds.sort(field + (m_sortToggle == 1 ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
 }
 
+void Session::setBusy(const QString& refusal)
+{
+    const bool was = isBusy();
+    m_busy = refusal;
+    if (was != isBusy()) emit busyChanged(isBusy());
+}
+
 void Session::requireIdle() const
 {
     if (m_analysing)
         throw CommandRefused(QStringLiteral("正在分析数据，请先停止分析再执行此操作。"));
+    if (!m_busy.isEmpty()) throw CommandRefused(m_busy);
 }

@@ -44,6 +44,10 @@ public:
     // Set by the analysis engine while a run is under way.
     bool isAnalysing() const { return m_analysing; }
     void setAnalysing(bool on);
+    // Long work of a window under way (an import, a move-out): what a
+    // data-changing command is refused with meanwhile; empty when none.
+    bool isBusy() const { return m_analysing || !m_busy.isEmpty(); }
+    void setBusy(const QString& refusal);
     int sortToggle() const { return m_sortToggle; }
     QString highlightDay() const { return m_selection.highlightDay; }
     void setHighlightDay(const QString& day) { m_selection.highlightDay = day; }
@@ -72,6 +76,7 @@ public:
 signals:
     // A run started or ended; the windows showing the shift data sets reload them at its end.
     void analysingChanged(bool running);
+    void busyChanged(bool busy);
     void outcomeReported(const QString& text);
 
 private:
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<DataSet> m_punchList, m_employeeList, m_slotSet, m_switchSet;
     Selection m_selection;
     bool m_analysing = false;
+    QString m_busy;
     int m_sortToggle = 1;
     ProgressPanel m_nullPanel;
     ProgressPanel* m_progress = &m_nullPanel;

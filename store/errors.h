@@ -33,3 +33,10 @@ class CommandRefused : public TvError {
 public:
     using TvError::TvError;
 };
+
+// Long work ended at the user's request; what it changes is undone, so it
+// is said, not shown as a fault.
+class WorkStopped : public TvError {
+public:
+    using TvError::TvError;
+};

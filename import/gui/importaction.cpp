@@ -1,25 +1,10 @@
 #include "import/gui/importaction.h"
+#include "import/gui/importpreviewdialog.h"
 #include "widgets/dialogs.h"
+#include "widgets/jobrunner.h"
 #include "session/session.h"
-#include "import/damagedlines.h"
-#include "import/sheetchoiceneeded.h"
 #include "import/spreadsheetimport.h"
-#include <QFileInfo>
-
-namespace {
-
-// The sheet the user picks from the list, or nothing for Cancel.
-QString askForSheet(QWidget* parent, const SheetChoiceNeeded& choice)
-{
-    QStringList items;
-    for (const SheetSummary& s : choice.sheets()) items << SheetChoiceNeeded::describe(s);
-    const QString prompt = QStringLiteral("“%1”中没有名为“%2”的工作表。请选择要导入的工作表：")
-                               .arg(QFileInfo(choice.path()).fileName(), choice.wanted());
-    const int index = Dialogs::chooseItem(parent, QStringLiteral("选择工作表"), prompt, items);
-    return index < 0 ? QString() : choice.sheets()[index].name;
-}
-
-} // namespace
+#include "store/errors.h"
 
 QString importOutcomeText(const SpreadsheetImport::Outcome& outcome)
 {
@@ -28,28 +13,61 @@ QString importOutcomeText(const SpreadsheetImport::Outcome& outcome)
         .arg(outcome.skippedWithoutTime + outcome.withoutNumber + outcome.damagedSkipped);
 }
 
-void importFromDialog(QWidget* parent, Session& session)
+namespace {
+
+// The preview, shown, or scripted in tests: the options to import with, or
+// nothing for 取消.
+std::optional<SpreadsheetImport::Options> previewed(QWidget* parent, Session& session, const QString& path)
+{
+    ImportPreviewDialog dialog(parent, session, path);
+    if (!Dialogs::isScripted()) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.options();
+    }
+    dialog.waitForCount();
+    if (const auto& script = ImportPreviewDialog::script()) {
+        script(dialog);
+        dialog.waitForCount();
+        if (dialog.result() != QDialog::Accepted) return std::nullopt;
+        return dialog.options();
+    }
+    // Unscripted answers take what can be imported and report what cannot.
+    const ImportPreview* p = dialog.preview();
+    if (p && p->importable()) return dialog.options();
+    Dialogs::showError(parent, p && !p->refusal.isEmpty() ? p->refusal
+                               : p && !p->rows.problems.isEmpty() ? p->rows.problems.front()
+                                                                   : QStringLiteral("没有可导入的打卡记录"));
+    return std::nullopt;
+}
+
+} // namespace
+
+void importFromDialog(QWidget* parent, Session& session, JobRunner& runner)
 {
     guarded(parent, [&] {
         session.requireIdle();
         const QString path = Dialogs::openFileName(parent, QStringLiteral("导入数据"),
                                                    QStringLiteral("考勤数据 (*.xls *.xlsx *.csv *.dat *.txt)"));
         if (path.isEmpty()) return;
-        SpreadsheetImport::Options options;
-        SpreadsheetImport::Outcome outcome;
-        for (;;) {
-            try {
-                outcome = SpreadsheetImport::run(session, path, options);
-                break;
-            } catch (const SheetChoiceNeeded& choice) {
-                options.sheetName = askForSheet(parent, choice);
-                if (options.sheetName.isEmpty()) return;
-            } catch (const DamagedLines& damaged) {
-                if (options.skipDamaged || !Dialogs::confirm(parent, damaged.message() + QStringLiteral("\n\n跳过这些行，导入其余记录？")))
-                    return;
-                options.skipDamaged = true;
-            }
-        }
-        session.reportOutcome(importOutcomeText(outcome));
+        session.db().requireWritable(); // said before the file is read for nothing
+        const std::optional<SpreadsheetImport::Options> chosen = previewed(parent, session, path);
+        if (!chosen) return;
+        session.requireIdle();
+        const bool listsWereOpen = session.employeeList().isOpen() || session.punchList().isOpen();
+        session.closeLists();
+        auto outcome = std::make_shared<SpreadsheetImport::Outcome>();
+        SpreadsheetImport::Options options = *chosen;
+        runner.startJob(
+            QStringLiteral("正在导入数据，请等导入完成或停止导入后再执行此操作。"),
+            [outcome, path, options](Database& db, JobControl& job) mutable {
+                options.stopRequested = [&job] { return job.stopRequested(); };
+                *outcome = SpreadsheetImport::run(db, job.panel(), path, options);
+            },
+            [parent, &session, outcome, listsWereOpen](const QString& error, bool stopped) {
+                if (error.isEmpty() || listsWereOpen) guarded(parent, [&] { session.openLists(); });
+                if (stopped) session.reportOutcome(QStringLiteral("已停止导入，数据未改变"));
+                else if (!error.isEmpty()) Dialogs::showError(parent, error);
+                else session.reportOutcome(importOutcomeText(*outcome));
+            });
     });
 }

@@ -174,6 +174,7 @@ private slots:
         QVERIFY(w.statusBar()->geometry().top() > w.punchGrid()->geometry().bottom());
         Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/samples/2010-11.csv"));
         w.importData();
+        w.waitForJob();
         QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已导入 885 条记录（跳过 0 行）"));
     }
 

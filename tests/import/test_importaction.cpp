@@ -4,7 +4,13 @@
 #include "session/session.h"
 #include "bench/biff8writer.h"
 #include "store/database.h"
+#include "import/gui/importpreviewdialog.h"
 #include "windowfixture.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QComboBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
@@ -31,6 +37,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/tests/data/2010-11.xls"));
         w.toolbarButton(1)->click();
+        w.waitForJob();
         QVERIFY(Dialogs::recordedMessages().isEmpty());
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 11);
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 6);
@@ -54,6 +61,7 @@ private slots:
 
         Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/tests/data/missing-column.xls"));
         w.toolbarButton(1)->click();
+        QVERIFY(!w.jobRunning()); // refused by the preview: nothing started
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("missing-column")));
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
@@ -81,21 +89,32 @@ private slots:
         MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QString asked = QStringLiteral("“11月考勤.xls”中没有名为“11月考勤”的工作表。请选择要导入的工作表：\n十月（2 行）\n打卡（2 行）");
-
-        Dialogs::queueFileName(book); // no choice queued: Cancel
+        // The preview offers both sheets, the first preselected; 取消 imports nothing.
+        QStringList offered;
+        ImportPreviewDialog::setScript([&](ImportPreviewDialog& d) {
+            for (int k = 0; k < d.sheetBox()->count(); ++k) offered << d.sheetBox()->itemText(k);
+            d.reject();
+        });
+        Dialogs::queueFileName(book);
         w.toolbarButton(1)->click();
-        QCOMPARE(Dialogs::recordedMessages(), QStringList{asked});
+        QCOMPARE(offered, (QStringList{QStringLiteral("十月（2 行）"), QStringLiteral("打卡（2 行）")}));
+        QVERIFY(!w.jobRunning());
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
         QVERIFY(session.employeeList().isOpen());
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 2);
         QVERIFY(!w.progressMemo()->isVisible());
 
-        Dialogs::clearRecorded();
+        ImportPreviewDialog::setScript([&](ImportPreviewDialog& d) {
+            d.chooseSheet(QStringLiteral("打卡"));
+            d.waitForCount();
+            QCOMPARE(d.preview()->sheetName, QStringLiteral("打卡"));
+            d.accept();
+        });
         Dialogs::queueFileName(book);
-        Dialogs::queueChoice(1);
         w.toolbarButton(1)->click();
-        QCOMPARE(Dialogs::recordedMessages(), QStringList{asked});
+        w.waitForJob();
+        ImportPreviewDialog::setScript({});
+        QVERIFY(Dialogs::recordedMessages().isEmpty());
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk where ygbh='213' and dksj='2010-11-04 08:01:00'")).toInt(), 1);
         QCOMPARE(w.employeeGrid()->model()->rowCount(), 3);
         QVERIFY(w.progressMemo()->toPlainText().endsWith(QStringLiteral("数据整理完成！")));
@@ -128,6 +147,7 @@ private slots:
         });
         Dialogs::queueFileName(book);
         w.toolbarButton(1)->click();
+        w.waitForJob();
         disconnect(watch);
         QCOMPARE(seen, (QStringList{QStringLiteral("已读取 20000 条记录……"), QStringLiteral("已读取 40000 条记录……")}));
         QVERIFY(!w.progressMemo()->toPlainText().contains(QStringLiteral("已读取")));
@@ -146,20 +166,154 @@ private slots:
         MainWindow w(session);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The preview counts the damaged line and offers to skip it; until then 导入 is off.
+        bool offered = false;
+        ImportPreviewDialog::setScript([&](ImportPreviewDialog& d) {
+            offered = !d.importButton()->isEnabled() && d.findChild<QCheckBox*>() && !d.findChild<QCheckBox*>()->isHidden() &&
+                      d.preview()->rows.damaged == 1 && d.preview()->rows.handedOver == 2;
+            d.reject();
+        });
         Dialogs::queueFileName(log);
-        Dialogs::queueConfirm(false);
         w.toolbarButton(1)->click();
-        QCOMPARE(Dialogs::recordedMessages().size(), 1);
-        QVERIFY(Dialogs::recordedMessages().first().contains(QStringLiteral("第 2 行")));
-        QVERIFY(Dialogs::recordedMessages().first().endsWith(QStringLiteral("跳过这些行，导入其余记录？")));
+        QVERIFY(offered);
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
 
-        Dialogs::clearRecorded();
+        ImportPreviewDialog::setScript([&](ImportPreviewDialog& d) {
+            d.findChild<QCheckBox*>()->setChecked(true);
+            QVERIFY(d.importButton()->isEnabled());
+            d.accept();
+        });
         Dialogs::queueFileName(log);
-        Dialogs::queueConfirm(true);
         w.toolbarButton(1)->click();
+        w.waitForJob();
+        ImportPreviewDialog::setScript({});
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 4);
         QVERIFY(w.progressMemo()->toPlainText().contains(QStringLiteral("已跳过 1 行已损坏的记录。")));
+    }
+
+    // Titles no layout knows: the preview refuses until the columns are set
+    // by hand; the counts follow each change; the import keeps the columns,
+    // and the next file with those titles comes with them.
+    void columnsSetByHandInThePreviewAreImportedAndKept()
+    {
+        const QString shop = m_fixture->filePath(QStringLiteral("shop.csv"));
+        QFile f(shop);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("门店打卡导出\n员工,卡号,刷卡\n甲一,8001,2026-11-02 08:01:00\n乙二,8002,2026-11-02 08:20:00\n");
+        f.close();
+        Session session(m_fixture->path());
+        MainWindow w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList steps;
+        ImportPreviewDialog::setScript([&](ImportPreviewDialog& d) {
+            steps << QString::number(d.importButton()->isEnabled()) + u' ' + d.preview()->refusal.left(4);
+            d.setTitleRow(2);
+            d.waitForCount();
+            d.setRole(0, ColumnRole::Name);
+            d.waitForCount();
+            d.setRole(1, ColumnRole::Number);
+            d.waitForCount();
+            d.setRole(2, ColumnRole::DateTime);
+            d.waitForCount();
+            steps << QString::number(d.importButton()->isEnabled()) + u' ' + d.summaryLabel()->text();
+            QCOMPARE(d.rowsView()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("2\n工号"));
+            d.accept();
+        });
+        Dialogs::queueFileName(shop);
+        w.toolbarButton(1)->click();
+        w.waitForJob();
+        QCOMPARE(steps, (QStringList{QStringLiteral("0 无法导入"),
+                                     QStringLiteral("1 按手工设置的列读取，第 2 行为标题。工作表“shop”共 2 行记录，可导入 2 条打卡记录。")}));
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk where ygbh in ('8001','8002')")).toInt(), 2);
+
+        const QString next = m_fixture->filePath(QStringLiteral("next.csv"));
+        QFile n(next);
+        QVERIFY(n.open(QIODevice::WriteOnly));
+        n.write("员工,卡号,刷卡\n丙三,8003,2026-11-03 08:05:00\n");
+        n.close();
+        QString proposed;
+        ImportPreviewDialog::setScript([&](ImportPreviewDialog& d) {
+            proposed = d.preview()->columnsText;
+            d.accept();
+        });
+        Dialogs::queueFileName(next);
+        w.toolbarButton(1)->click();
+        w.waitForJob();
+        ImportPreviewDialog::setScript({});
+        QCOMPARE(proposed, QStringLiteral("按上次为同样标题设置的列读取，第 1 行为标题"));
+        QCOMPARE(session.db().scalar(QStringLiteral("select xm from kqk where ygbh='8003'")).toText(), QStringLiteral("丙三"));
+    }
+
+    // A large import runs beside the window: its event loop turns and the
+    // memo counts the rows meanwhile; "停止" ends it with kqk as it was.
+    void aLargeImportLeavesTheWindowAnsweringAndStops()
+    {
+        const QString big = m_fixture->filePath(QStringLiteral("big.csv"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("部门,姓名,登记号码,日期时间\n");
+            QByteArray chunk;
+            for (int i = 0; i < 300000; ++i) {
+                const int k = i / 900; // each number's k-th punch: a day and an hour of its own
+                chunk += "生产部,工人," + QByteArray::number(1000 + i % 900) + ",2010-11-" +
+                         QByteArray::number(1 + k % 28).rightJustified(2, '0') + " " +
+                         QByteArray::number(6 + k / 28).rightJustified(2, '0') + ":" + QByteArray::number(i % 60).rightJustified(2, '0') + ":00\n";
+                if (chunk.size() > (1 << 20)) {
+                    f.write(chunk);
+                    chunk.clear();
+                }
+            }
+            f.write(chunk);
+        }
+        Session session(m_fixture->path());
+        MainWindow w(session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString before = session.db().scalar(QStringLiteral("select group_concat(id||dksj) from kqk")).toText();
+
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(0);
+        Dialogs::queueFileName(big);
+        w.toolbarButton(1)->click();
+        QVERIFY(w.jobRunning());
+        const int ticksAtStart = ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(w.progressMemo()->toPlainText().contains(QStringLiteral("已读取")), 60000);
+        QVERIFY(ticks > ticksAtStart); // the window's loop turned while the file was read
+        // Refused meanwhile: another data-changing command.
+        w.toolbarButton(2)->click();
+        QVERIFY(Dialogs::recordedMessages().last().contains(QStringLiteral("正在导入数据")));
+        WindowFixture::keepScreenshot(&w, QStringLiteral("import-in-background"));
+        w.jobStopButton()->click();
+        w.waitForJob();
+        ticker.stop();
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已停止导入，数据未改变"));
+        QCOMPARE(session.db().scalar(QStringLiteral("select group_concat(id||dksj) from kqk")).toText(), before);
+        QVERIFY(session.employeeList().isOpen());
+        QVERIFY(!session.isBusy());
+
+        // Unstopped, the same file goes in whole.
+        Dialogs::queueFileName(big);
+        w.toolbarButton(1)->click();
+        w.waitForJob();
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk where bm='生产部'")).toInt(), 300000);
+    }
+
+    // The preview as a clerk sees it, for the record.
+    void thePreviewShown()
+    {
+        Session session(m_fixture->path());
+        session.db();
+        ImportPreviewDialog d(nullptr, session, QStringLiteral(TV_SOURCE_DIR "/tests/data/2010-11.xls"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.waitForCount();
+        QVERIFY(d.importButton()->isEnabled());
+        QVERIFY(d.summaryLabel()->text().contains(QStringLiteral("可导入")));
+        WindowFixture::keepScreenshot(&d, QStringLiteral("import-preview"));
     }
 
     // The list unscripted: the sheet picked is the one returned, Cancel is -1.
