@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 #include "app/memopanel.h"
+#include "app/firstusepage.h"
 #include <QCloseEvent>
 #include "widgets/dialogs.h"
 #include "widgets/gridview.h"
 #include "session/session.h"
+#include "store/errors.h"
 #include "analysis/analysisengine.h"
 #include <QApplication>
 #include <QProgressBar>
@@ -50,6 +52,17 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QWidget(parent), m_s
     PunchGridReview::install(*this);
 
     m_windows.mainWindow = this;
+
+    // An empty database says what to do first, over the empty punch grid.
+    m_firstUse = new FirstUsePage(m_session.databasePath(), this);
+    m_firstUse->hide();
+    connect(m_firstUse, &FirstUsePage::shiftsRequested, this, &MainWindow::showShiftSettings);
+    connect(m_firstUse, &FirstUsePage::importRequested, this, &MainWindow::importData);
+    m_punchGrid->installEventFilter(this);
+    DataSet& employees = m_session.employeeList();
+    for (auto signal : {&DataSet::opened, &DataSet::closed, &DataSet::reset})
+        connect(&employees, signal, this, &MainWindow::updateFirstUse);
+    connect(&m_session.slotSet(), &DataSet::reset, this, &MainWindow::updateFirstUse);
 
     // The analysis runs on a thread of its own; the window stays responsive.
     m_engine = new AnalysisEngine(m_session, this);
@@ -211,12 +224,45 @@ void MainWindow::showEvent(QShowEvent* e)
     }
 }
 
+// Shown while kqk holds nothing (the lists, when open, tell; closed, the
+// table does); gone with the first record.
+void MainWindow::updateFirstUse()
+{
+    if (!m_firstUse || !m_session.isConnected()) return;
+    bool empty = false;
+    try {
+        DataSet& employees = m_session.employeeList();
+        empty = employees.isOpen() ? employees.recordCount() == 0
+                                   : m_session.db().scalar(QStringLiteral("select not exists (select 1 from kqk)")).toInt() != 0;
+        if (empty)
+            m_firstUse->setShiftCount(int(m_session.db().scalar(QStringLiteral("select count(distinct bcm) from dksjszk")).toInt()));
+    } catch (const TvError&) {
+        empty = false;
+    }
+    if (empty) {
+        m_firstUse->setGeometry(m_punchGrid->geometry());
+        m_firstUse->show();
+        m_firstUse->raise();
+        if (m_memo->isVisible()) m_memo->raise();
+    } else {
+        m_firstUse->hide();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_punchGrid && (event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_firstUse->isVisible())
+        m_firstUse->setGeometry(m_punchGrid->geometry());
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::openOnFirstShow()
 {
     // Each step may fail on its own; the window opens all the same.
     if (!guarded(this, [this] { m_session.db(); m_session.employeeList().open(); })) return;
     if (!guarded(this, [this] { m_session.punchList().open(); })) return;
     guarded(this, [this] { m_session.loadSettings(); });
+    updateFirstUse();
 }
 
 void MainWindow::importData() { importFromDialog(this, m_session, *this); }

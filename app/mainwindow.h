@@ -13,6 +13,7 @@ class AnalysisEngine;
 class QProgressBar;
 class QStatusBar;
 class MemoPanel;
+class FirstUsePage;
 class QLabel;
 class QPushButton;
 
@@ -44,6 +45,7 @@ public:
     // Waits (letting events run) until the long work under way has ended.
     void waitForJob();
     QPushButton* jobStopButton() const { return m_jobStop; }
+    FirstUsePage* firstUsePage() const { return m_firstUse; }
     QLabel* jobLabel() const { return m_jobLabel; }
 
 public slots:
@@ -68,6 +70,8 @@ private:
     void buildStatusBar();
     void reportAnalyseAllOutcome();
     void openOnFirstShow();
+    void updateFirstUse();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Session& m_session;
     AppWindows m_windows;
@@ -86,6 +90,7 @@ private:
     QProgressBar* m_allProgress = nullptr;
     QStatusBar* m_statusBar = nullptr;
     BackgroundJob* m_job = nullptr;
+    FirstUsePage* m_firstUse = nullptr;
     QLabel* m_jobLabel = nullptr;
     QProgressBar* m_jobProgress = nullptr;
     QPushButton* m_jobStop = nullptr;

@@ -68,6 +68,7 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* parent, Session& session, cons
     m_view->setObjectName(QStringLiteral("previewRows"));
     m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);

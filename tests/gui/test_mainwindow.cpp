@@ -2,12 +2,15 @@
 #include "widgets/dialogs.h"
 #include "widgets/gridview.h"
 #include "app/mainwindow.h"
+#include "app/firstusepage.h"
 #include "session/session.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include "lookchecks.h"
 #include "windowfixture.h"
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QHeaderView>
@@ -160,6 +163,37 @@ private slots:
         // Both employees are analysed: nothing is left at js 0.
         QCOMPARE(m_fixture->open()->scalar(QStringLiteral("select count(*) from kqk where js=0")).toInt(), 0);
         DateTexts::setLocale(QLocale::system());
+    }
+
+    // An empty database says what to do first, in place of the empty grid;
+    // the first import takes it away.
+    void anEmptyDatabaseShowsTheFirstSteps()
+    {
+        WindowFixture fresh;
+        Session session(fresh.path());
+        MainWindow w(session);
+        createSecondaryWindows(w.windows(), session);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FirstUsePage* page = w.firstUsePage();
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->geometry(), w.punchGrid()->geometry());
+        QCOMPARE(page->shiftsButton()->text(), QStringLiteral("班次设置"));
+        QCOMPARE(page->importButton()->text(), QStringLiteral("导入数据"));
+        auto* where = page->findChild<QLabel*>(QStringLiteral("databaseLocation"));
+        QVERIFY(where && where->text().endsWith(QStringLiteral("kq.mdb")));
+        QVERIFY2(LookChecks::clippedText(page).isEmpty(), qPrintable(LookChecks::clippedText(page)));
+        QVERIFY2(LookChecks::overlapping({page->shiftsButton(), page->importButton(), where}).isEmpty(), "the page's parts overlap");
+        WindowFixture::keepScreenshot(&w, QStringLiteral("first-use"));
+
+        page->shiftsButton()->click();
+        QVERIFY(w.windows().shiftSettings->isVisible());
+        w.windows().shiftSettings->close();
+        Dialogs::queueFileName(QStringLiteral(TV_SOURCE_DIR "/samples/2010-11.csv"));
+        page->importButton()->click();
+        w.waitForJob();
+        QVERIFY(!page->isVisible());
+        QVERIFY(w.employeeGrid()->model()->rowCount() > 0);
     }
 
     // The progress panel of a short import only flashes; the status bar keeps the word.
