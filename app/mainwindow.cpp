@@ -358,7 +358,7 @@ void MainWindow::showShiftSettings() { showWindow(m_windows.shiftSettings); }
 
 void MainWindow::showStatistics() { showWindow(m_windows.statistics); }
 
-void MainWindow::moveOutData() { moveOutAction(this, m_session); }
+void MainWindow::moveOutData() { moveOutAction(this, m_session, *this); }
 
 void MainWindow::showMakeUp() { showWindow(m_windows.makeUp); }
 

@@ -1,4 +1,6 @@
 #include "archive/moveout.h"
+#include <QFile>
+#include "store/errors.h"
 #include "session/session.h"
 #include "store/backup.h"
 #include "store/database.h"
@@ -45,13 +47,20 @@ QString report(const MoveOutResult& r)
         .arg(QDir::toNativeSeparators(r.backupFile));
 }
 
-MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp)
+MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp, const std::function<bool()>& stopRequested)
 {
     db.requireWritable();
     Transaction tx(db);
     const QString backup = Backup::writeToFolder(db);
+    const auto checkStop = [&] {
+        if (!stopRequested || !stopRequested()) return;
+        QFile::remove(backup);
+        throw WorkStopped(QStringLiteral("已停止移出数据，数据未改变。"));
+    };
+    checkStop();
     if (backedUp) backedUp();
     MoveOutResult r = moveOutRecords(db);
+    checkStop();
     tx.commit();
     r.backupFile = backup;
     return r;

@@ -38,7 +38,10 @@ QString report(const MoveOutResult& result);
 // closed until the next import reopens them.
 MoveOutResult moveOut(Session& session);
 // The same on a database; backedUp runs once the backup is written, before
-// anything moves.
-MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp = {});
+// anything moves. stopRequested is asked after the backup and after the
+// move: true ends it with WorkStopped, nothing moved and the backup of the
+// unchanged file removed.
+MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp = {},
+                      const std::function<bool()>& stopRequested = {});
 
 } // namespace Archive

@@ -180,6 +180,8 @@ private slots:
         Dialogs::clearRecorded();
         Dialogs::queueConfirm(true);
         main.moveOutData();
+        QVERIFY(main.jobRunning() && session.isBusy());
+        main.waitForJob();
         QCOMPARE(Dialogs::recordedMessages().size(), 2);
         const QString said = Dialogs::recordedMessages().last();
         QVERIFY2(said.contains(QStringLiteral("已移出 2 条")) && said.contains(QStringLiteral("增加 1 条")),

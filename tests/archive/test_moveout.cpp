@@ -153,3 +153,23 @@ TEST_F(MoveOutTest, ListsStayClosedWhenTheMoveOutFails)
 }
 
 } // namespace
+
+namespace {
+
+// "停止" after the backup or after the move: nothing moves and the backup of
+// the unchanged file goes again.
+TEST_F(MoveOutTest, AStopLeavesEveryRecordWhereItWasAndNoBackup)
+{
+    Database& db = t.db();
+    const QStringList working = records(db, "kqk");
+    for (int stopAt : {1, 2}) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        EXPECT_THROW(Archive::moveOut(db, {}, [&] { return ++asked == stopAt; }), WorkStopped);
+        EXPECT_EQ(records(db, "kqk"), working);
+        EXPECT_EQ(count(db, "kqkend"), 0);
+        EXPECT_TRUE(backupFiles(t.path()).isEmpty());
+    }
+}
+
+} // namespace
