@@ -133,7 +133,8 @@ int pageCount(const QPagedPaintDevice& device, const MonthSheet& sheet)
     return std::max(1, int((sheet.rows().size() + size_t(perPage) - 1) / size_t(perPage)));
 }
 
-int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet, const QDate& printDate)
+int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet, const QDate& printDate,
+          const std::function<bool()>& stopRequested)
 {
     const int pages = pageCount(device, sheet);
     const int perPage = rowsPerPage(device);
@@ -141,6 +142,7 @@ int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet,
     SheetPage page(painter, device, sheet);
     const auto& rows = sheet.rows();
     for (int n = 0; n < pages; ++n) {
+        if (stopRequested && stopRequested()) throw WorkStopped(QStringLiteral("已停止导出，未写入文件。"));
         if (n > 0) device.newPage();
         page.paintTop(printDate);
         double y = TitleBand + DateBand + HeadBand;
@@ -151,10 +153,11 @@ int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet,
     return pages;
 }
 
-int writePdf(const QString& path, const MonthSheet& sheet, const QDate& printDate)
+int writePdf(const QString& path, const MonthSheet& sheet, const QDate& printDate, const std::function<bool()>& stopRequested)
 {
-    return ::writePdf(path, sheet.title(), &ReportRenderer::setUpLandscapePage,
-                      [&](QPainter& painter, QPdfWriter& writer) { return paint(painter, writer, sheet, printDate); });
+    return ::writePdf(path, sheet.title(), &ReportRenderer::setUpLandscapePage, [&](QPainter& painter, QPdfWriter& writer) {
+        return paint(painter, writer, sheet, printDate, stopRequested);
+    });
 }
 
 } // namespace MonthSheetReport

@@ -1,6 +1,7 @@
 #include "reports/monthsheetxlsx.h"
 #include "reports/monthsheet.h"
 #include "reports/xlsxexport.h"
+#include "store/errors.h"
 #include <QHash>
 #include <xlsxwriter.h>
 
@@ -27,7 +28,7 @@ private:
     QHash<quint64, lxw_format*> m_formats;
 };
 
-void writeSheet(lxw_workbook* wb, const MonthSheet& sheet)
+void writeSheet(lxw_workbook* wb, const MonthSheet& sheet, const std::function<bool()>& stopRequested)
 {
     lxw_worksheet* ws = workbook_add_worksheet(wb, "考勤月报");
     lxw_format* bold = workbook_add_format(wb);
@@ -52,6 +53,8 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet)
 
     lxw_row_t r = head + 1;
     for (const MonthSheetRow& row : sheet.rows()) {
+        if (stopRequested && (r - head) % 256 == 0 && stopRequested())
+            throw WorkStopped(QStringLiteral("已停止导出，未写入文件。"));
         writeXlsxString(ws, r, 0, row.bm);
         writeXlsxString(ws, r, 1, row.xm);
         writeXlsxString(ws, r, 2, row.ygbh);
@@ -71,7 +74,7 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet)
 
 } // namespace
 
-void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet)
+void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet, const std::function<bool()>& stopRequested)
 {
-    writeWorkbook(path, [&](lxw_workbook* wb) { writeSheet(wb, sheet); });
+    writeWorkbook(path, [&](lxw_workbook* wb) { writeSheet(wb, sheet, stopRequested); });
 }

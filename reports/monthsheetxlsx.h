@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class MonthSheet;
 
@@ -7,4 +8,5 @@ class MonthSheet;
 // the employee columns and the titles frozen, marks coloured, rest days
 // shaded, totals as numbers. Written beside the target and moved over it when
 // complete. Throws CommandRefused with the reason.
-void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet);
+// stopRequested, asked every few hundred rows, ends it with WorkStopped and no file written.
+void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet, const std::function<bool()>& stopRequested = {});

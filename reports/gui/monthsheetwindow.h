@@ -10,6 +10,8 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QProgressBar;
+class BackgroundJob;
 class QTableView;
 
 // The monthly attendance sheet window "考勤月报": month and department, the
@@ -27,6 +29,10 @@ public:
     QComboBox* departmentBox() const { return m_department; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
+    QPushButton* exportStopButton() const { return m_exportStop; }
+    bool isExporting() const { return m_export != nullptr; }
+    // Waits (letting events run) until an export under way has ended.
+    void waitForExport();
     QPushButton* exportXlsxButton() const { return m_exportXlsx; }
     QMenu* cellMenu() const { return m_cellMenu; }
     QMenu* dayMenu() const { return m_dayMenu; }
@@ -53,6 +59,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Writes an export on a thread of its own: the window answers meanwhile,
+    // "停止" ends it with no file written.
+    void exportInBackground(const QString& path, const QString& done,
+                            std::function<void(const QString& path, const std::function<bool()>& stop)> write);
+
     void buildGrid();
     void saveWorkWeek();
     void refillDepartments();
@@ -68,6 +79,9 @@ private:
     QLabel* m_legend = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_exportPdf = nullptr;
+    QPushButton* m_exportStop = nullptr;
+    QProgressBar* m_exportProgress = nullptr;
+    BackgroundJob* m_export = nullptr;
     QPushButton* m_exportXlsx = nullptr;
     QMenu* m_cellMenu = nullptr;
     QMenu* m_dayMenu = nullptr;

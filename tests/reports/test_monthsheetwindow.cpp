@@ -133,12 +133,24 @@ private slots:
         const QString pdf = m_fixture->filePath(QStringLiteral("sheet")), xlsx = m_fixture->filePath(QStringLiteral("sheet.xlsx"));
         Dialogs::queueFileName(pdf);
         m_w->exportPdfButton()->click();
+        QVERIFY(m_w->isExporting() && !m_w->exportPdfButton()->isEnabled()); // written beside the window
+        m_w->waitForExport();
         QVERIFY(QFile::exists(pdf + QStringLiteral(".pdf")));
         QCOMPARE(pdfPages(pdf + QStringLiteral(".pdf")), 1);
         keepPagesAsPng(pdf + QStringLiteral(".pdf"), QStringLiteral("monthsheet-window-export"));
         Dialogs::queueFileName(xlsx);
         m_w->exportXlsxButton()->click();
+        m_w->waitForExport();
         QVERIFY(QFile::exists(xlsx));
+        // "停止" leaves no file, whole or half written.
+        const QString stopped = m_fixture->filePath(QStringLiteral("stopped.pdf"));
+        Dialogs::clearRecorded();
+        Dialogs::queueFileName(stopped);
+        m_w->exportPdfButton()->click();
+        m_w->exportStopButton()->click();
+        m_w->waitForExport();
+        QVERIFY(!QFile::exists(stopped));
+        QVERIFY(Dialogs::recordedMessages().isEmpty());
 
         const QString printed = m_fixture->filePath(QStringLiteral("printed.pdf"));
         m_w->setPrinterSource([printed] {
