@@ -196,12 +196,12 @@ void ImportPreviewDialog::showPreview(std::shared_ptr<ImportPreview> p)
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_view->setColumnWidth(c, std::min(std::max(m_view->columnWidth(c), 64), 260));
 
-    const bool several = pv.sheets.size() > 1;
+    // The sheets are known from the first count; a sheet chosen since is read by name alone.
+    if (m_sheet->count() == 0)
+        for (const SheetSummary& s : pv.sheets) m_sheet->addItem(SheetChoiceNeeded::describe(s), s.name);
+    const bool several = m_sheet->count() > 1;
     m_sheet->setVisible(several);
     m_sheetLabel->setVisible(several);
-    if (several && m_sheet->count() == 0) {
-        for (const SheetSummary& s : pv.sheets) m_sheet->addItem(SheetChoiceNeeded::describe(s), s.name);
-    }
     if (several) m_sheet->setCurrentIndex(std::max(0, m_sheet->findData(pv.sheetName)));
 
     QString text;

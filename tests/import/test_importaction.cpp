@@ -108,6 +108,9 @@ private slots:
             d.chooseSheet(QStringLiteral("打卡"));
             d.waitForCount();
             QCOMPARE(d.preview()->sheetName, QStringLiteral("打卡"));
+            QCOMPARE(d.sheetBox()->count(), 2); // still offered
+            QCOMPARE(d.sheetBox()->currentData().toString(), QStringLiteral("打卡"));
+            QVERIFY(!d.sheetBox()->isHidden());
             d.accept();
         });
         Dialogs::queueFileName(book);
