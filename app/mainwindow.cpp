@@ -316,6 +316,15 @@ void MainWindow::toggleAnalysis()
 // it; a window whose check refuses an edit keeps the program running.
 void MainWindow::closeEvent(QCloseEvent* e)
 {
+    // Long work under way ends undone when the window goes: asked first, No the default.
+    if (m_job) {
+        if (!Dialogs::confirm(this, m_jobLabel->text() + QStringLiteral("\n退出将停止它，已做的部分不保存。仍要退出吗？"))) {
+            e->ignore();
+            return;
+        }
+        m_job->stop();
+        waitForJob();
+    }
     for (QWidget* w : {m_windows.shiftSettings, m_windows.makeUp, m_windows.statistics, m_windows.archiveQuery, m_windows.help, m_windows.monthSheet}) {
         if (w && w->isVisible() && !w->close()) {
             e->ignore();

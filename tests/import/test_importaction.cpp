@@ -298,6 +298,17 @@ private slots:
         QVERIFY(session.employeeList().isOpen());
         QVERIFY(!session.isBusy());
 
+        // Closing the window meanwhile asks first; No keeps it and the import going.
+        Dialogs::clearRecorded();
+        Dialogs::queueFileName(big);
+        w.toolbarButton(1)->click();
+        Dialogs::queueConfirm(false);
+        QVERIFY(!w.close());
+        QVERIFY(Dialogs::recordedMessages().last().contains(QStringLiteral("退出将停止它")));
+        QVERIFY(w.jobRunning() || session.db().scalar(QStringLiteral("select count(*) from kqk where bm='生产部'")).toInt() == 300000);
+        w.waitForJob();
+        session.db().exec(QStringLiteral("delete from kqk where bm='生产部'"));
+
         // Unstopped, the same file goes in whole.
         Dialogs::queueFileName(big);
         w.toolbarButton(1)->click();
