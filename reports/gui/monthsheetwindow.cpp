@@ -1,7 +1,7 @@
 #include "reports/gui/monthsheetwindow.h"
 #include <QCoreApplication>
 #include <QProgressBar>
-#include "session/backgroundjob.h"
+#include "widgets/backgroundexport.h"
 #include "widgets/dialogs.h"
 #include "session/session.h"
 #include "reports/gui/monthsheetmodel.h"
@@ -91,19 +91,9 @@ MonthSheetWindow::MonthSheetWindow(Session& session, QWidget* parent)
     m_print = new QPushButton(QStringLiteral("打印"), this);
     m_exportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
     m_exportXlsx = new QPushButton(QStringLiteral("导出Excel"), this);
-    m_exportProgress = new QProgressBar(this);
-    m_exportProgress->setRange(0, 0);
-    m_exportProgress->setFixedWidth(100);
-    m_exportProgress->setTextVisible(false);
-    m_exportStop = new QPushButton(QStringLiteral("停止"), this);
-    m_exportStop->setObjectName(QStringLiteral("exportStop"));
-    m_exportProgress->hide();
-    m_exportStop->hide();
-    buttons->addWidget(m_exportProgress);
-    buttons->addWidget(m_exportStop);
-    connect(m_exportStop, &QPushButton::clicked, this, [this] {
-        if (m_export) m_export->stop();
-    });
+    m_export = new BackgroundExport(this, m_session.databasePath(), {m_exportPdf, m_exportXlsx});
+    buttons->addWidget(m_export->progressBar());
+    buttons->addWidget(m_export->stopButton());
     for (QPushButton* b : {m_print, m_exportPdf, m_exportXlsx}) buttons->addWidget(b);
     layout->addLayout(buttons);
     connect(m_print, &QPushButton::clicked, this, &MonthSheetWindow::printClick);
@@ -292,7 +282,7 @@ void MonthSheetWindow::exportPdfClick()
         path = withSuffix(path, QStringLiteral("pdf"));
         const MonthSheet sheet = m_model->sheet();
         const QDate today = QDate::currentDate();
-        exportInBackground(path, QStringLiteral("已导出PDF：%1"), [sheet, today](const QString& to, const std::function<bool()>& stop) {
+        m_export->start(path, QStringLiteral("已导出PDF：%1"), [sheet, today](const QString& to, const std::function<bool()>& stop) {
             MonthSheetReport::writePdf(to, sheet, today, stop);
         });
     });
@@ -305,36 +295,13 @@ void MonthSheetWindow::exportXlsxClick()
         if (path.isEmpty()) return;
         path = withSuffix(path, QStringLiteral("xlsx"));
         const MonthSheet sheet = m_model->sheet();
-        exportInBackground(path, QStringLiteral("已导出Excel：%1"), [sheet](const QString& to, const std::function<bool()>& stop) {
+        m_export->start(path, QStringLiteral("已导出Excel：%1"), [sheet](const QString& to, const std::function<bool()>& stop) {
             exportMonthSheetXlsx(to, sheet, stop);
         });
     });
 }
 
-void MonthSheetWindow::exportInBackground(const QString& path, const QString& done,
-                                          std::function<void(const QString&, const std::function<bool()>&)> write)
-{
-    if (m_export) throw CommandRefused(QStringLiteral("正在导出，请等导出完成或停止后再导出。"));
-    m_export = new BackgroundJob(
-        m_session.databasePath(),
-        [path, write](Database&, JobControl& job) { write(path, [&job] { return job.stopRequested(); }); }, this);
-    connect(m_export, &BackgroundJob::finished, this, [this, path, done](const QString& error, bool stopped) {
-        m_export->deleteLater();
-        m_export = nullptr;
-        m_exportProgress->hide();
-        m_exportStop->hide();
-        for (QPushButton* b : {m_exportPdf, m_exportXlsx}) b->setEnabled(true);
-        if (stopped) return;
-        if (!error.isEmpty()) Dialogs::showError(this, error);
-        else Dialogs::showInfo(this, done.arg(QDir::toNativeSeparators(path)));
-    });
-    for (QPushButton* b : {m_exportPdf, m_exportXlsx}) b->setEnabled(false);
-    m_exportProgress->show();
-    m_exportStop->show();
-    m_export->start();
-}
+QPushButton* MonthSheetWindow::exportStopButton() const { return m_export->stopButton(); }
+bool MonthSheetWindow::isExporting() const { return m_export->isRunning(); }
 
-void MonthSheetWindow::waitForExport()
-{
-    while (m_export) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-}
+void MonthSheetWindow::waitForExport() { m_export->waitForEnd(); }

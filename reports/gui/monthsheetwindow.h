@@ -10,8 +10,7 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QProgressBar;
-class BackgroundJob;
+class BackgroundExport;
 class QTableView;
 
 // The monthly attendance sheet window "考勤月报": month and department, the
@@ -29,8 +28,8 @@ public:
     QComboBox* departmentBox() const { return m_department; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
-    QPushButton* exportStopButton() const { return m_exportStop; }
-    bool isExporting() const { return m_export != nullptr; }
+    QPushButton* exportStopButton() const;
+    bool isExporting() const;
     // Waits (letting events run) until an export under way has ended.
     void waitForExport();
     QPushButton* exportXlsxButton() const { return m_exportXlsx; }
@@ -59,10 +58,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // Writes an export on a thread of its own: the window answers meanwhile,
-    // "停止" ends it with no file written.
-    void exportInBackground(const QString& path, const QString& done,
-                            std::function<void(const QString& path, const std::function<bool()>& stop)> write);
 
     void buildGrid();
     void saveWorkWeek();
@@ -79,9 +74,7 @@ private:
     QLabel* m_legend = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_exportPdf = nullptr;
-    QPushButton* m_exportStop = nullptr;
-    QProgressBar* m_exportProgress = nullptr;
-    BackgroundJob* m_export = nullptr;
+    BackgroundExport* m_export = nullptr;
     QPushButton* m_exportXlsx = nullptr;
     QMenu* m_cellMenu = nullptr;
     QMenu* m_dayMenu = nullptr;

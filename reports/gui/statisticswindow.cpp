@@ -1,4 +1,9 @@
 #include "reports/gui/statisticswindow.h"
+#include <QProgressBar>
+#include "session/session.h"
+#include "reports/attendancereport.h"
+#include "reports/anomalyreport.h"
+#include "widgets/backgroundexport.h"
 #include <QScreen>
 #include "widgets/dialogs.h"
 #include "widgets/buttonbar.h"
@@ -63,7 +68,14 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     m_print->setObjectName(QStringLiteral("Button1"));
     m_exportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
     m_exportXlsx = new QPushButton(QStringLiteral("导出Excel"), this);
-    layout->addWidget(makeButtonBar(this, {m_print, m_exportPdf, m_exportXlsx}, QSize(75, 25), 104));
+    QWidget* bar = makeButtonBar(this, {m_print, m_exportPdf, m_exportXlsx}, QSize(75, 25), 104);
+    layout->addWidget(bar);
+    m_databasePath = session.databasePath();
+    m_export = new BackgroundExport(this, m_databasePath, {m_exportPdf, m_exportXlsx});
+    // Beside the buttons while a file is written.
+    auto* barLayout = static_cast<QHBoxLayout*>(bar->layout());
+    barLayout->insertWidget(barLayout->count() - 1, m_export->progressBar());
+    barLayout->insertWidget(barLayout->count() - 1, m_export->stopButton());
     connect(m_print, &QPushButton::clicked, this, &StatisticsWindow::print);
     connect(m_exportPdf, &QPushButton::clicked, this, &StatisticsWindow::saveAsPdf);
     connect(m_exportXlsx, &QPushButton::clicked, this, &StatisticsWindow::saveAsWorkbook);
@@ -114,8 +126,17 @@ void StatisticsWindow::saveAsPdf()
                                              suggestedName(QStringLiteral("pdf")));
         if (path.isEmpty()) return;
         path = withSuffix(path, QStringLiteral("pdf"));
-        writeReportsPdf(path, forms);
-        Dialogs::showInfo(this, QStringLiteral("已导出PDF：%1").arg(QDir::toNativeSeparators(path)));
+        // The reports paint from the window's tables, which its show and close
+        // reopen: the worker counts them afresh on its own connection.
+        const QString db = m_databasePath;
+        m_export->start(path, QStringLiteral("已导出PDF：%1"), [db](const QString& to, const std::function<bool()>&) {
+            Session own(db);
+            Statistics stats(own);
+            stats.recompute();
+            const AnomalyReport anomaly(stats.anomalyTotals());
+            const AttendanceReport attendance(stats.attendanceDays());
+            writeReportsPdf(to, {&anomaly, &attendance});
+        });
     });
 }
 
@@ -127,8 +148,10 @@ void StatisticsWindow::saveAsWorkbook()
                                              suggestedName(QStringLiteral("xlsx")));
         if (path.isEmpty()) return;
         path = withSuffix(path, QStringLiteral("xlsx"));
-        exportXlsx(path, statisticsSheets(anomalyTotals(), attendanceDays()));
-        Dialogs::showInfo(this, QStringLiteral("已导出Excel：%1").arg(QDir::toNativeSeparators(path)));
+        // The tables as shown, taken now; written beside the window.
+        const std::vector<XlsxSheet> sheets = statisticsSheets(anomalyTotals(), attendanceDays());
+        m_export->start(path, QStringLiteral("已导出Excel：%1"),
+                        [sheets](const QString& to, const std::function<bool()>&) { exportXlsx(to, sheets); });
     });
 }
 
@@ -138,3 +161,6 @@ QString StatisticsWindow::suggestedName(const QString& suffix) const
     guarded(const_cast<StatisticsWindow*>(this), [&] { period = m_stats.periodText(); });
     return (period.isEmpty() ? QStringLiteral("考勤统计") : QStringLiteral("考勤统计-%1").arg(period)) + u'.' + suffix;
 }
+
+bool StatisticsWindow::isExporting() const { return m_export->isRunning(); }
+void StatisticsWindow::waitForExport() { m_export->waitForEnd(); }

@@ -8,6 +8,7 @@ class Session;
 class GridView;
 class DataSetModel;
 class ReportForm;
+class BackgroundExport;
 
 // The statistics window "统计": anomaly totals on the left, attendance days on
 // the right, counted afresh each time the window is shown, and the buttons
@@ -24,6 +25,8 @@ public:
     QPushButton* printButton() const { return m_print; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
     QPushButton* exportXlsxButton() const { return m_exportXlsx; }
+    bool isExporting() const;
+    void waitForExport();
     QString suggestedPdfName() const { return suggestedName(QStringLiteral("pdf")); }
 
     // The two report layouts over this window's queries.
@@ -58,4 +61,6 @@ private:
     const ReportForm* m_anomalyReport = nullptr;
     const ReportForm* m_attendanceReport = nullptr;
     PrinterSource m_printerSource = defaultPrinter;
+    BackgroundExport* m_export = nullptr;
+    QString m_databasePath;
 };

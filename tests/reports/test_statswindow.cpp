@@ -161,6 +161,8 @@ private slots:
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
         Dialogs::queueFileName(m_fixture->filePath(QStringLiteral("统计")));
         m_window->exportPdfButton()->click();
+        QVERIFY(m_window->isExporting() && !m_window->exportXlsxButton()->isEnabled()); // written beside the window
+        m_window->waitForExport();
         const QString pdf = m_fixture->filePath(QStringLiteral("统计.pdf"));
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(pdfPages(pdf), 2);
@@ -170,6 +172,7 @@ private slots:
 
         Dialogs::queueFileName(m_fixture->filePath(QStringLiteral("统计.xlsx")));
         m_window->exportXlsxButton()->click();
+        m_window->waitForExport();
         QVERIFY(QFile::exists(m_fixture->filePath(QStringLiteral("统计.xlsx"))));
         QCOMPARE(Dialogs::recordedMessages().size(), 2);
         QVERIFY(Dialogs::recordedMessages().last().startsWith(QStringLiteral("已导出Excel")));

@@ -1,0 +1,41 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class BackgroundJob;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// A window's export written on a thread of its own: the window answers
+// meanwhile, its export buttons wait, a bar moves and "停止" ends it with no
+// file written (the writers write whole files or none). The end is said in
+// a message box, a fault shown as one.
+class BackgroundExport : public QObject {
+    Q_OBJECT
+public:
+    // Writes the file at path; stop() tells whether to give up (then throw WorkStopped).
+    using Write = std::function<void(const QString& path, const std::function<bool()>& stop)>;
+
+    BackgroundExport(QWidget* window, QString databasePath, std::vector<QPushButton*> exportButtons);
+
+    // For the window's button bar: hidden while nothing is written.
+    QProgressBar* progressBar() const { return m_bar; }
+    QPushButton* stopButton() const { return m_stop; }
+
+    // done: the message once written, "%1" the path.
+    void start(const QString& path, const QString& done, Write write);
+    bool isRunning() const { return m_job != nullptr; }
+    // Waits (letting events run) until the export under way has ended.
+    void waitForEnd();
+
+private:
+    QWidget* m_window;
+    QString m_databasePath;
+    std::vector<QPushButton*> m_buttons;
+    QProgressBar* m_bar = nullptr;
+    QPushButton* m_stop = nullptr;
+    BackgroundJob* m_job = nullptr;
+};
