@@ -37,7 +37,7 @@ void BackgroundExport::start(const QString& path, const QString& done, Write wri
         for (QPushButton* b : m_buttons) b->setEnabled(true);
         if (stopped) return;
         if (!error.isEmpty()) Dialogs::showError(m_window, error);
-        else Dialogs::showInfo(m_window, done.arg(QDir::toNativeSeparators(path)));
+        else if (!done.isEmpty()) Dialogs::showInfo(m_window, done.arg(QDir::toNativeSeparators(path)));
     });
     for (QPushButton* b : m_buttons) b->setEnabled(false);
     m_bar->show();

@@ -25,7 +25,7 @@ public:
     QProgressBar* progressBar() const { return m_bar; }
     QPushButton* stopButton() const { return m_stop; }
 
-    // done: the message once written, "%1" the path.
+    // done: the message once written, "%1" the path; none when empty.
     void start(const QString& path, const QString& done, Write write);
     bool isRunning() const { return m_job != nullptr; }
     // Waits (letting events run) until the export under way has ended.

@@ -91,7 +91,7 @@ MonthSheetWindow::MonthSheetWindow(Session& session, QWidget* parent)
     m_print = new QPushButton(QStringLiteral("打印"), this);
     m_exportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
     m_exportXlsx = new QPushButton(QStringLiteral("导出Excel"), this);
-    m_export = new BackgroundExport(this, m_session.databasePath(), {m_exportPdf, m_exportXlsx});
+    m_export = new BackgroundExport(this, m_session.databasePath(), {m_print, m_exportPdf, m_exportXlsx});
     buttons->addWidget(m_export->progressBar());
     buttons->addWidget(m_export->stopButton());
     for (QPushButton* b : {m_print, m_exportPdf, m_exportXlsx}) buttons->addWidget(b);
@@ -260,17 +260,27 @@ void MonthSheetWindow::bulkMakeupClick()
 void MonthSheetWindow::printClick()
 {
     guarded(this, [this] {
-        const MonthSheet& sheet = m_model->sheet();
-        std::unique_ptr<QPrinter> printer = m_printerSource();
+        const MonthSheet sheet = m_model->sheet();
+        std::shared_ptr<QPrinter> printer(m_printerSource().release());
         if (!printer) throw CommandRefused(QStringLiteral("没有默认打印机，报表“%1”未打印。").arg(sheet.title()));
         ReportRenderer::setUpLandscapePage(*printer);
         printer->setDocName(sheet.title());
-        QPainter painter;
-        if (!painter.begin(printer.get()))
-            throw CommandRefused(QStringLiteral("打印机“%1”无法打印").arg(printer->printerName()));
-        MonthSheetReport::paint(painter, *printer, sheet, QDate::currentDate());
-        if (!painter.end() || printer->printerState() == QPrinter::Error)
-            throw CommandRefused(QStringLiteral("打印机“%1”打印失败").arg(printer->printerName()));
+        const QDate today = QDate::currentDate();
+        // Painted beside the window; "停止" takes back the pages not yet sent.
+        m_export->start(QString(), QString(), [sheet, printer, today](const QString&, const std::function<bool()>& stop) {
+            QPainter painter;
+            if (!painter.begin(printer.get()))
+                throw CommandRefused(QStringLiteral("打印机“%1”无法打印").arg(printer->printerName()));
+            try {
+                MonthSheetReport::paint(painter, *printer, sheet, today, stop);
+            } catch (const WorkStopped&) {
+                printer->abort();
+                painter.end();
+                throw;
+            }
+            if (!painter.end() || printer->printerState() == QPrinter::Error)
+                throw CommandRefused(QStringLiteral("打印机“%1”打印失败").arg(printer->printerName()));
+        });
     });
 }
 

@@ -160,6 +160,7 @@ private slots:
             return p;
         });
         m_w->printButton()->click();
+        m_w->waitForExport();
         QCOMPARE(pdfPages(printed), 1);
         // Under zh_CN the CJK face maps some glyphs back to radicals (⽉ for 月); NFKC undoes
         // those, not the simplified ones (⻚ for 页), so the page line is checked by its other words.
