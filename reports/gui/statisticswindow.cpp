@@ -1,4 +1,5 @@
 #include "reports/gui/statisticswindow.h"
+#include <QPrinter>
 #include <QProgressBar>
 #include "session/session.h"
 #include "reports/attendancereport.h"
@@ -71,7 +72,7 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     QWidget* bar = makeButtonBar(this, {m_print, m_exportPdf, m_exportXlsx}, QSize(75, 25), 104);
     layout->addWidget(bar);
     m_databasePath = session.databasePath();
-    m_export = new BackgroundExport(this, m_databasePath, {m_exportPdf, m_exportXlsx});
+    m_export = new BackgroundExport(this, m_databasePath, {m_print, m_exportPdf, m_exportXlsx});
     // Beside the buttons while a file is written.
     auto* barLayout = static_cast<QHBoxLayout*>(bar->layout());
     barLayout->insertWidget(barLayout->count() - 1, m_export->progressBar());
@@ -115,7 +116,23 @@ void StatisticsWindow::closeQueries() { m_stats.close(); }
 
 void StatisticsWindow::print()
 {
-    guarded(this, [this] { printReports(reports(), m_printerSource); });
+    guarded(this, [this] {
+        reports(); // refused when the reports are not set up
+        // The printers are found here, on the window's thread; the reports are
+        // counted afresh and painted beside the window, as the PDF is.
+        auto printers = std::make_shared<std::vector<std::unique_ptr<QPrinter>>>();
+        for (int i = 0; i < 2; ++i) printers->push_back(m_printerSource());
+        const QString db = m_databasePath;
+        m_export->start(QString(), QString(), [db, printers](const QString&, const std::function<bool()>&) {
+            Session own(db);
+            Statistics stats(own);
+            stats.recompute();
+            const AnomalyReport anomaly(stats.anomalyTotals());
+            const AttendanceReport attendance(stats.attendanceDays());
+            size_t next = 0;
+            printReports({&anomaly, &attendance}, [&] { return next < printers->size() ? std::move((*printers)[next++]) : nullptr; });
+        });
+    });
 }
 
 void StatisticsWindow::saveAsPdf()

@@ -111,11 +111,13 @@ private slots:
         const QStringList nothingPrinted(QStringLiteral("没有默认打印机，报表“考勤异常统计”、“出勤天数统计”未打印。"));
         m_window->setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
         m_window->printButton()->click();
+        m_window->waitForExport();
         QCOMPARE(Dialogs::recordedMessages(), nothingPrinted);
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
         Dialogs::clearRecorded();
         m_window->setPrinterSource(defaultPrinter);
         m_window->printButton()->click();
+        m_window->waitForExport();
         QCOMPARE(Dialogs::recordedMessages(), nothingPrinted);
     }
 
@@ -133,6 +135,7 @@ private slots:
             return p;
         });
         m_window->printButton()->click();
+        m_window->waitForExport();
         QCOMPARE(Dialogs::recordedMessages(), QStringList());
         QCOMPARE(outputs.size(), 2);
         QVERIFY(pdfText(outputs[0]).contains(QStringLiteral("考勤异常统计")));
@@ -148,6 +151,7 @@ private slots:
             return p;
         });
         m_window->printButton()->click();
+        m_window->waitForExport();
         QCOMPARE(Dialogs::recordedMessages().size(), 1);
         const QString msg = Dialogs::recordedMessages().first();
         QVERIFY2(msg.contains(QStringLiteral("报表“出勤天数统计”未打印")), qPrintable(msg));
