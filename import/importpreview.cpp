@@ -49,6 +49,27 @@ private:
     qint64 m_rows = 0;
 };
 
+// Stops a reader as soon as it has chosen its sheet: for listing the sheets.
+class NoRows : public RowSink {
+public:
+    void begin(const QString&, bool) override { throw EnoughRead{}; }
+    void row(int, std::vector<SheetCell>&&) override { throw EnoughRead{}; }
+};
+
+// Every visible sheet of a workbook that has several, whichever the import
+// picks: asked under a name no sheet has, the reader lists them.
+std::vector<SheetSummary> sheetsOf(const QString& path)
+{
+    NoRows none;
+    try {
+        SheetReader::read(path, SheetChoice{QStringLiteral("\x01"), false}, none);
+    } catch (const SheetChoiceNeeded& several) {
+        return several.sheets();
+    } catch (const EnoughRead&) {
+    }
+    return {};
+}
+
 void readInto(ImportPreview& preview, Database* db, const QString& path, const SheetChoice& choice,
               const SpreadsheetImport::Options& options, const std::function<bool(qint64)>& progress)
 {
@@ -91,6 +112,13 @@ ImportPreview ImportPreviews::make(Database* db, const QString& path, const Spre
         if (picked.isEmpty()) picked = several.sheets().empty() ? QString() : several.sheets().front().name;
         if (picked.isEmpty()) throw;
         readInto(preview, db, path, SheetChoice::byUser(picked), options, progress);
+    }
+    // A workbook whose sheet is named like the file may hold others the clerk wants instead.
+    if (preview.sheets.empty() && !preview.stopped) {
+        try {
+            preview.sheets = sheetsOf(path);
+        } catch (const TvError&) {
+        }
     }
     if (preview.refusal.isEmpty() && !preview.stopped) {
         preview.columnsText = SpreadsheetImport::describeColumns(preview.rows, picked);

@@ -226,4 +226,23 @@ TEST_F(ColumnsTest, PreviewOfAKnownExportAgreesWithTheImport)
     EXPECT_EQ(o.skippedWithoutTime, p.rows.skippedWithoutTime);
 }
 
+// A workbook whose sheet is named like the file: the preview reads that
+// sheet and still offers the others.
+TEST_F(ColumnsTest, PreviewOffersEverySheetOfAWorkbook)
+{
+    using B = Biff8Writer;
+    const QString path = m_dir.filePath("打卡.xls");
+    const std::vector<B::Row> punches{{B::text("部门"), B::text("姓名"), B::text("登记号码"), B::text("日期时间")},
+                                      {B::text("办公室"), B::text("张三"), B::text("213"), B::dateTime(DateTime::fromParts(2010, 11, 4, 8, 1))}};
+    B::write(path, {{"说明", {{B::text("本表由考勤机导出")}}}, {"打卡", punches}});
+    const ImportPreview p = ImportPreviews::make(&t.db(), path, {});
+    EXPECT_EQ(p.sheetName, "打卡");
+    ASSERT_EQ(p.sheets.size(), 2u);
+    EXPECT_EQ(p.sheets[0].name, "说明");
+    EXPECT_EQ(p.sheets[1].name, "打卡");
+    EXPECT_EQ(p.rows.handedOver, 1);
+    const ImportPreview one = ImportPreviews::make(&t.db(), write("one.csv", "工号,日期时间\n1,2010-11-04 08:01:00\n"), {});
+    EXPECT_TRUE(one.sheets.empty());
+}
+
 } // namespace
