@@ -25,10 +25,15 @@ BackgroundExport::BackgroundExport(QWidget* window, QString databasePath, std::v
 
 void BackgroundExport::start(const QString& path, const QString& done, Write write)
 {
+    startOnConnection(path, done, [write](Database&, const QString& to, const std::function<bool()>& stop) { write(to, stop); });
+}
+
+void BackgroundExport::startOnConnection(const QString& path, const QString& done, WriteFromDatabase write)
+{
     if (m_job) throw CommandRefused(QStringLiteral("正在导出，请等导出完成或停止后再导出。"));
     m_job = new BackgroundJob(
-        m_databasePath, [path, write](Database&, JobControl& job) { write(path, [&job] { return job.stopRequested(); }); },
-        this);
+        m_databasePath,
+        [path, write](Database& db, JobControl& job) { write(db, path, [&job] { return job.stopRequested(); }); }, this);
     connect(m_job, &BackgroundJob::finished, this, [this, path, done](const QString& error, bool stopped) {
         m_job->deleteLater();
         m_job = nullptr;

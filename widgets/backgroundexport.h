@@ -5,6 +5,7 @@
 #include <vector>
 
 class BackgroundJob;
+class Database;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -18,6 +19,8 @@ class BackgroundExport : public QObject {
 public:
     // Writes the file at path; stop() tells whether to give up (then throw WorkStopped).
     using Write = std::function<void(const QString& path, const std::function<bool()>& stop)>;
+    // The same with the worker's own connection to the file, for what is read afresh.
+    using WriteFromDatabase = std::function<void(Database& db, const QString& path, const std::function<bool()>& stop)>;
 
     BackgroundExport(QWidget* window, QString databasePath, std::vector<QPushButton*> exportButtons);
 
@@ -27,6 +30,7 @@ public:
 
     // done: the message once written, "%1" the path; none when empty.
     void start(const QString& path, const QString& done, Write write);
+    void startOnConnection(const QString& path, const QString& done, WriteFromDatabase write);
     bool isRunning() const { return m_job != nullptr; }
     // Waits (letting events run) until the export under way has ended.
     void waitForEnd();

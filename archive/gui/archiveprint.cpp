@@ -78,7 +78,7 @@ void paintDetailBand(QPainter& p, Pen& pen, const DataSet& ds, int row)
 
 namespace ArchivePrint {
 
-void paint(QPagedPaintDevice& device, const DataSet& result)
+void paint(QPagedPaintDevice& device, const DataSet& result, const std::function<bool()>& stopRequested)
 {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                      QPageLayout::Millimeter));
@@ -94,6 +94,10 @@ void paint(QPagedPaintDevice& device, const DataSet& result)
     // An empty result still prints one empty detail band.
     for (int row = 0; row < qMax(rows, 1); ++row) {
         if (top + DetailBandHeight > pageHeight) {
+            if (stopRequested && stopRequested()) {
+                p.end();
+                throw WorkStopped(QStringLiteral("已停止打印。"));
+            }
             device.newPage();
             top = 0;
         }
@@ -106,15 +110,17 @@ void paint(QPagedPaintDevice& device, const DataSet& result)
     if (!p.end()) throw TvError(QStringLiteral("打印失败。"));
 }
 
-void printToDefaultPrinter(const DataSet& result)
+std::unique_ptr<QPrinter> defaultPrinter()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) throw CommandRefused(QStringLiteral("没有默认打印机，无法打印“考勤查询”。"));
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setCopyCount(1);
-    printer.setDuplex(QPrinter::DuplexNone);
-    printer.setDocName(QStringLiteral("考勤查询"));
-    paint(printer, result);
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setCopyCount(1);
+    printer->setDuplex(QPrinter::DuplexNone);
+    printer->setDocName(QStringLiteral("考勤查询"));
+    return printer;
 }
+
+void printToDefaultPrinter(const DataSet& result) { paint(*defaultPrinter(), result); }
 
 } // namespace ArchivePrint

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 class DataSet;
 class QPagedPaintDevice;
+class QPrinter;
 
 // The query window's "打印": the shown result, titled "考勤查询", in the plain
 // style of the statistics reports (A4, 10 mm margins, a title band with
@@ -10,10 +14,13 @@ namespace ArchivePrint {
 
 // Lays the pages out on any paged device (a printer, a PDF writer); rows are
 // read in the data set's order without moving its cursor. Throws TvError.
-void paint(QPagedPaintDevice& device, const DataSet& result);
+// stopRequested, asked before each page, ends it with WorkStopped.
+void paint(QPagedPaintDevice& device, const DataSet& result, const std::function<bool()>& stopRequested = {});
 
 // Straight to the default printer, no preview, no dialog. Throws
 // CommandRefused when there is no default printer.
 void printToDefaultPrinter(const DataSet& result);
+// That printer, set up for the query's pages; CommandRefused when there is none.
+std::unique_ptr<QPrinter> defaultPrinter();
 
 } // namespace ArchivePrint

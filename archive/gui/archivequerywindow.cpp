@@ -1,4 +1,8 @@
 #include "archive/gui/archivequerywindow.h"
+#include <QProgressBar>
+#include <QPrinter>
+#include "store/errors.h"
+#include "widgets/backgroundexport.h"
 #include "widgets/dialogs.h"
 #include "widgets/gridview.h"
 #include "widgets/qttranslation.h"
@@ -114,6 +118,13 @@ void ArchiveQueryWindow::buildBar()
     place(m_refresh, 331, 11, 75, 28);
     m_print = button("Button2", "打印");
     place(m_print, 411, 11, 75, 28);
+    // While a print runs, its bar and "停止" stand where the buttons were.
+    m_export = new BackgroundExport(this, m_session.databasePath(), {m_refresh, m_print});
+    for (auto [w, over] : {std::pair<QWidget*, QWidget*>{m_export->progressBar(), m_refresh}, {m_export->stopButton(), m_print}}) {
+        w->setParent(bar);
+        w->setGeometry(over->geometry());
+        w->hide();
+    }
     connect(m_refresh, &QPushButton::clicked, this, &ArchiveQueryWindow::refresh);
     connect(m_print, &QPushButton::clicked, this, &ArchiveQueryWindow::print);
     // The window grows only when the bar would not fit its designed width.
@@ -149,10 +160,38 @@ void ArchiveQueryWindow::closeQuery() { m_query.close(); }
 
 void ArchiveQueryWindow::refresh()
 {
-    guarded(this, [this] { m_query.run(m_session.db(), criteria()); });
+    guarded(this, [this] {
+        const ArchiveCriteria c = criteria();
+        m_query.run(m_session.db(), c);
+        m_shown = c;
+    });
 }
 
 void ArchiveQueryWindow::print()
 {
-    guarded(this, [this] { ArchivePrint::printToDefaultPrinter(m_query.dataSet()); });
+    guarded(this, [this] {
+        std::shared_ptr<QPrinter> printer((m_printerSource ? m_printerSource() : ArchivePrint::defaultPrinter()).release());
+        if (!printer) throw CommandRefused(QStringLiteral("没有默认打印机，无法打印“考勤查询”。"));
+        // The result as shown, asked again on the worker's own connection, in the shown order.
+        const bool shown = m_query.dataSet().isOpen();
+        const ArchiveCriteria criteria = m_shown;
+        const QString order = m_query.dataSet().sortSpec();
+        m_export->startOnConnection(QString(), QString(),
+                                    [printer, shown, criteria, order](Database& db, const QString&, const std::function<bool()>& stop) {
+                                        ArchiveQuery query;
+                                        if (shown) {
+                                            query.run(db, criteria);
+                                            if (!order.isEmpty()) query.dataSet().sort(order);
+                                        }
+                                        try {
+                                            ArchivePrint::paint(*printer, query.dataSet(), stop);
+                                        } catch (const WorkStopped&) {
+                                            printer->abort();
+                                            throw;
+                                        }
+                                    });
+    });
 }
+
+bool ArchiveQueryWindow::isPrinting() const { return m_export->isRunning(); }
+void ArchiveQueryWindow::waitForPrint() { m_export->waitForEnd(); }

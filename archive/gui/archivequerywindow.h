@@ -1,4 +1,7 @@
 #pragma once
+class QPrinter;
+#include <functional>
+#include <memory>
 #include "archive/archivequery.h"
 #include <QWidget>
 
@@ -24,6 +27,10 @@ public:
     QLineEdit* numberPatternEdit() const { return m_number; }
     QPushButton* refreshButton() const { return m_refresh; }
     QPushButton* printButton() const { return m_print; }
+    bool isPrinting() const;
+    // Where "打印" prints: the default printer unless a test says otherwise.
+    void setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source) { m_printerSource = std::move(source); }
+    void waitForPrint();
     GridView* resultGrid() const { return m_grid; }
 
     ArchiveCriteria criteria() const;
@@ -51,6 +58,9 @@ private:
     QLabel* m_numberLabel = nullptr;
     QPushButton* m_refresh = nullptr;
     QPushButton* m_print = nullptr;
+    class BackgroundExport* m_export = nullptr;
+    ArchiveCriteria m_shown; // what the result was asked with
+    std::function<std::unique_ptr<QPrinter>()> m_printerSource;
     DataSetModel* m_model = nullptr;
     GridView* m_grid = nullptr;
 };

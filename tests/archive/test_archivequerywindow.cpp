@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrinterInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -134,6 +135,25 @@ private slots:
             writer.setResolution(300);
             ArchivePrint::paint(writer, w.query().dataSet());
         }
+        // "打印" paints beside the window: the result asked again, in the shown order.
+        const QString printed = m_fixture->filePath(QStringLiteral("printed.pdf"));
+        w.setPrinterSource([printed] {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(printed);
+            return p;
+        });
+        w.printButton()->click();
+        QVERIFY(w.isPrinting() && !w.refreshButton()->isEnabled());
+        w.waitForPrint();
+        QVERIFY(w.refreshButton()->isEnabled());
+        QProcess printedText;
+        printedText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed, QStringLiteral("-")});
+        QVERIFY(printedText.waitForFinished(30000));
+        const QString printedOut = QString::fromUtf8(printedText.readAllStandardOutput());
+        QCOMPARE(printedOut.split(u'\f', Qt::SkipEmptyParts).size(), 2);
+        QVERIFY(printedOut.indexOf(QStringLiteral("员工49")) < printedOut.indexOf(QStringLiteral("员工00")));
+
         const QString kept = QStringLiteral(TV_BINARY_DIR "/screenshots/archive-query-print.pdf");
         QFile::remove(kept);
         QFile::copy(pdf, kept);
