@@ -105,12 +105,12 @@ namespace {
 
 } // namespace
 
-ColumnMapping ColumnMapping::parse(const QString& spec, std::optional<int> titleRow)
+ColumnMapping ColumnMapping::parse(const QString& columns, std::optional<int> titleRow)
 {
     ColumnMapping m;
     m.titleRow = titleRow;
     if (titleRow && *titleRow < 0) refuse(QStringLiteral("标题行“%1”应为 0 或正整数").arg(*titleRow));
-    for (const QString& part : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& part : columns.split(u',', Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(u'=');
         if (eq <= 0) refuse(QStringLiteral("“%1”应写作 角色=列，如 ygbh=3 或 ygbh=工号").arg(part));
         const std::optional<ColumnRole> role = ColumnRoles::fromKey(part.left(eq));

@@ -40,7 +40,7 @@ struct ColumnMapping {
 
     // "bm=部门,ygbh=3,dksj=打卡时间": refused (CommandRefused) when a role is
     // unknown, given twice, or a number or punch time is missing.
-    static ColumnMapping parse(const QString& spec, std::optional<int> titleRow);
+    static ColumnMapping parse(const QString& columns, std::optional<int> titleRow);
     // One role a column, as the preview sets them; titleRow from 1, or 0.
     static ColumnMapping ofRoles(const std::vector<ColumnRole>& roles, int titleRow);
     // Refused (CommandRefused) without a number column, or without a punch

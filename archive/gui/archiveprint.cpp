@@ -5,7 +5,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <array>
 
 namespace {
@@ -110,17 +109,11 @@ void paint(QPagedPaintDevice& device, const DataSet& result, const std::function
     if (!p.end()) throw TvError(QStringLiteral("打印失败。"));
 }
 
-std::unique_ptr<QPrinter> defaultPrinter()
+void setUp(QPrinter& printer)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) throw CommandRefused(QStringLiteral("没有默认打印机，无法打印“考勤查询”。"));
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    printer->setCopyCount(1);
-    printer->setDuplex(QPrinter::DuplexNone);
-    printer->setDocName(QStringLiteral("考勤查询"));
-    return printer;
+    printer.setCopyCount(1);
+    printer.setDuplex(QPrinter::DuplexNone);
+    printer.setDocName(QStringLiteral("考勤查询"));
 }
-
-void printToDefaultPrinter(const DataSet& result) { paint(*defaultPrinter(), result); }
 
 } // namespace ArchivePrint

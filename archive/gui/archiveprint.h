@@ -17,10 +17,7 @@ namespace ArchivePrint {
 // stopRequested, asked before each page, ends it with WorkStopped.
 void paint(QPagedPaintDevice& device, const DataSet& result, const std::function<bool()>& stopRequested = {});
 
-// Straight to the default printer, no preview, no dialog. Throws
-// CommandRefused when there is no default printer.
-void printToDefaultPrinter(const DataSet& result);
-// That printer, set up for the query's pages; CommandRefused when there is none.
-std::unique_ptr<QPrinter> defaultPrinter();
+// A printer made ready for one job of the query's pages.
+void setUp(QPrinter& printer);
 
 } // namespace ArchivePrint

@@ -170,8 +170,9 @@ void ArchiveQueryWindow::refresh()
 void ArchiveQueryWindow::print()
 {
     guarded(this, [this] {
-        std::shared_ptr<QPrinter> printer((m_printerSource ? m_printerSource() : ArchivePrint::defaultPrinter()).release());
+        std::shared_ptr<QPrinter> printer(m_printerSource().release());
         if (!printer) throw CommandRefused(QStringLiteral("没有默认打印机，无法打印“考勤查询”。"));
+        ArchivePrint::setUp(*printer);
         // The result as shown, asked again on the worker's own connection, in the shown order.
         const bool shown = m_query.dataSet().isOpen();
         const ArchiveCriteria criteria = m_shown;

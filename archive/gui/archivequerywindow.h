@@ -1,7 +1,5 @@
 #pragma once
-class QPrinter;
-#include <functional>
-#include <memory>
+#include "reports/gui/reportprinter.h"
 #include "archive/archivequery.h"
 #include <QWidget>
 
@@ -29,7 +27,7 @@ public:
     QPushButton* printButton() const { return m_print; }
     bool isPrinting() const;
     // Where "打印" prints: the default printer unless a test says otherwise.
-    void setPrinterSource(std::function<std::unique_ptr<QPrinter>()> source) { m_printerSource = std::move(source); }
+    void setPrinterSource(PrinterSource source) { m_printerSource = std::move(source); }
     void waitForPrint();
     GridView* resultGrid() const { return m_grid; }
 
@@ -60,7 +58,7 @@ private:
     QPushButton* m_print = nullptr;
     class BackgroundExport* m_export = nullptr;
     ArchiveCriteria m_shown; // what the result was asked with
-    std::function<std::unique_ptr<QPrinter>()> m_printerSource;
+    PrinterSource m_printerSource = defaultPrinter;
     DataSetModel* m_model = nullptr;
     GridView* m_grid = nullptr;
 };

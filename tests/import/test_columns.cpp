@@ -54,14 +54,14 @@ protected:
     TempDb t;
 };
 
-struct BadSpec {
-    const char* spec;
+struct BadColumns {
+    const char* columns;
     const char* says;
 };
 
 TEST_F(ColumnsTest, AMappingIsRefusedWithWhatItLacks)
 {
-    const BadSpec cases[] = {
+    const BadColumns cases[] = {
         {"xm=1,dksj=3", "工号（ygbh）"},
         {"ygbh=2", "日期时间（dksj），或日期和时间（date 与 time）"},
         {"ygbh=2,date=3", "日期时间（dksj）"},
@@ -71,9 +71,9 @@ TEST_F(ColumnsTest, AMappingIsRefusedWithWhatItLacks)
         {"ygbh,dksj=3", "角色=列"},
         {"ygbh=,dksj=3", "没有给出列"},
     };
-    for (const BadSpec& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const QString message = refusalOf([&] { ColumnMapping::parse(QString::fromUtf8(c.spec), std::nullopt); });
+    for (const BadColumns& c : cases) {
+        SCOPED_TRACE(c.columns);
+        const QString message = refusalOf([&] { ColumnMapping::parse(QString::fromUtf8(c.columns), std::nullopt); });
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
     }
     const ColumnMapping m = ColumnMapping::parse(QStringLiteral("xm=员工, ygbh=2 ,date=日期,time=4"), 3);
@@ -134,7 +134,7 @@ TEST_F(ColumnsTest, PreviewListsTheFirstProblemsWhereTheImportRefuses)
 
 struct MappingCase {
     const char* name;
-    const char* spec;
+    const char* columns;
     std::optional<int> titleRow;
     const char* expected; // the first punch: xm|ygbh|dksj, or the refusal's words
 };
@@ -150,7 +150,7 @@ TEST_P(Mappings, ReadTheColumnsAsSet)
                                "考勤\n姓名,编号x,日,时刻\n甲一,8001,2026-11-02,08:01\n甲一,8001,2026-11-02,17:31:05\n");
     SpreadsheetImport::Options o;
     try {
-        o.mapping = ColumnMapping::parse(QString::fromUtf8(c.spec), c.titleRow);
+        o.mapping = ColumnMapping::parse(QString::fromUtf8(c.columns), c.titleRow);
     } catch (const TvError& e) {
         FAIL() << e.message().toStdString();
     }
