@@ -8,6 +8,7 @@
 #include "store/errors.h"
 #include "analysis/analysisengine.h"
 #include <QApplication>
+#include "widgets/stepsbar.h"
 #include <QProgressBar>
 #include "archive/gui/moveoutaction.h"
 #include "review/gui/punchgridreview.h"
@@ -153,7 +154,7 @@ void MainWindow::buildStatusBar()
     m_jobLabel->setObjectName(QStringLiteral("jobLabel"));
     m_jobProgress = new QProgressBar(m_statusBar);
     m_jobProgress->setRange(0, 0);
-    m_jobProgress->setFixedWidth(120);
+    m_jobProgress->setFixedWidth(170);
     m_jobProgress->setTextVisible(false);
     m_jobStop = new QPushButton(QStringLiteral("停止"), m_statusBar);
     m_jobStop->setObjectName(QStringLiteral("jobStop"));
@@ -283,6 +284,7 @@ void MainWindow::startJob(const QString& busy, BackgroundJob::Work work, Done do
                 }
                 if (!visible && m_memoPanel->isVisible()) m_memoPanel->hidePanel();
             });
+    connect(m_job, &BackgroundJob::stepsDone, this, [this](qint64 done, qint64 total) { showSteps(m_jobProgress, done, total); });
     connect(m_job, &BackgroundJob::finished, this, [this, done](const QString& error, bool stopped) {
         m_job->deleteLater();
         m_job = nullptr;
@@ -295,6 +297,7 @@ void MainWindow::startJob(const QString& busy, BackgroundJob::Work work, Done do
     });
     m_jobLabel->setText(busy.section(u'，', 0, 0) + QStringLiteral("……"));
     m_jobLabel->show();
+    showSteps(m_jobProgress, 0, 0);
     m_jobProgress->show();
     m_jobStop->setEnabled(true);
     m_jobStop->show();

@@ -45,6 +45,7 @@ public:
     // Waits (letting events run) until the long work under way has ended.
     void waitForJob();
     QPushButton* jobStopButton() const { return m_jobStop; }
+    QProgressBar* jobProgressBar() const { return m_jobProgress; }
     FirstUsePage* firstUsePage() const { return m_firstUse; }
     QLabel* jobLabel() const { return m_jobLabel; }
 

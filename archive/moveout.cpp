@@ -4,21 +4,33 @@
 #include "session/session.h"
 #include "store/backup.h"
 #include "store/database.h"
+#include "store/transaction.h"
 #include <QDir>
 
 namespace Archive {
 
-MoveOutResult moveOutRecords(Database& db)
+MoveOutResult moveOutRecords(Database& db, const WorkCheck& check)
 {
     MoveOutResult r;
     Transaction tx(db);
-    // One archived record per group of equal records; it keeps the smallest id.
-    db.exec(QStringLiteral("insert into kqkend (id,bm,xm,ygbh,dksj,bz,js,nyr,shi) "
-                           "select min(id),bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk "
-                           "group by bm,xm,ygbh,dksj,bz,js,nyr,shi"));
+    const qint64 total = db.scalar(QStringLiteral("select count(*) from kqk")).toInt();
+    const QString stopped = QStringLiteral("已停止移出数据，数据未改变。");
+    check.at(0, total, stopped);
+    // One archived record per group of equal records; it keeps the smallest
+    // id. One statement over the whole table, its rows counted as it reads.
+    db.execCounting(QStringLiteral("insert into kqkend (id,bm,xm,ygbh,dksj,bz,js,nyr,shi) "
+                                   "select min(id),bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk where tv_row(id) "
+                                   "group by bm,xm,ygbh,dksj,bz,js,nyr,shi"),
+                    10000,
+                    [&](qint64 rows) {
+                        check.steps(rows, total);
+                        return !check.stopRequested();
+                    },
+                    stopped);
     r.archived = db.changes();
     db.exec(QStringLiteral("delete from kqk"));
     r.removed = db.changes();
+    check.at(total, total, stopped);
     tx.commit();
     return r;
 }
@@ -47,20 +59,20 @@ QString report(const MoveOutResult& r)
         .arg(QDir::toNativeSeparators(r.backupFile));
 }
 
-MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp, const std::function<bool()>& stopRequested)
+MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp, const WorkCheck& check)
 {
     db.requireWritable();
     Transaction tx(db);
-    const QString backup = Backup::writeToFolder(db);
-    const auto checkStop = [&] {
-        if (!stopRequested || !stopRequested()) return;
-        QFile::remove(backup);
-        throw WorkStopped(QStringLiteral("已停止移出数据，数据未改变。"));
-    };
-    checkStop();
-    if (backedUp) backedUp();
-    MoveOutResult r = moveOutRecords(db);
-    checkStop();
+    const QString backup = Backup::writeToFolder(db, Backup::Through::OwnConnection, check);
+    MoveOutResult r;
+    try {
+        check.at(0, 0, QStringLiteral("已停止移出数据，数据未改变。"));
+        if (backedUp) backedUp();
+        r = moveOutRecords(db, check);
+    } catch (const WorkStopped&) {
+        QFile::remove(backup); // of a file left as it was
+        throw;
+    }
     tx.commit();
     r.backupFile = backup;
     return r;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include "store/workcheck.h"
 #include <functional>
 
 class Database;
@@ -24,7 +25,9 @@ namespace Archive {
 // Copies the distinct records of kqk (all columns but id agreeing, nulls
 // agreeing) into kqkend and empties kqk, in one transaction: a failure or a
 // killed process leaves every record in exactly one of the two tables.
-MoveOutResult moveOutRecords(Database& db);
+// check hears the kqk rows moved so far and may stop it (WorkStopped,
+// nothing moved).
+MoveOutResult moveOutRecords(Database& db, const WorkCheck& check = {});
 
 // Refused during an analysis and on a read-only file, before anything is asked.
 MoveOutPlan describeMoveOut(Session& session);
@@ -38,10 +41,9 @@ QString report(const MoveOutResult& result);
 // closed until the next import reopens them.
 MoveOutResult moveOut(Session& session);
 // The same on a database; backedUp runs once the backup is written, before
-// anything moves. stopRequested is asked after the backup and after the
-// move: true ends it with WorkStopped, nothing moved and the backup of the
+// anything moves. check hears the backup's pages and then the rows moved; a
+// stop there ends it with WorkStopped, nothing moved and the backup of the
 // unchanged file removed.
-MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp = {},
-                      const std::function<bool()>& stopRequested = {});
+MoveOutResult moveOut(Database& db, const std::function<void()>& backedUp = {}, const WorkCheck& check = {});
 
 } // namespace Archive

@@ -9,6 +9,7 @@
 #include "store/datetexts.h"
 #include "store/errors.h"
 #include "store/value.h"
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -250,7 +251,9 @@ QString sheetWithPunches(const QString& path, const SheetChoiceNeeded& choice, c
 
 Outcome run(Database& db, ProgressPanel& panel, const QString& path, const QString& sheetName)
 {
-    return run(db, panel, path, Options{sheetName, false});
+    Options options;
+    options.sheetName = sheetName;
+    return run(db, panel, path, options);
 }
 
 Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Options& options)
@@ -271,12 +274,15 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
         Staging staging(db);
         qint64 staged = 0;
         const auto checkStop = [&] {
-            if (options.stopRequested && options.stopRequested())
+            if (options.check.stopRequested())
                 throw WorkStopped(QStringLiteral("已停止导入，数据未改变。"));
         };
         PunchColumns::Collector collector(path, [&](ImportedPunch&& p) {
             staging.add(p);
-            if (++staged % 1000 == 0) checkStop();
+            if (++staged % 1000 == 0) {
+                options.check.steps(staged, std::max(options.expectedPunches, staged));
+                checkStop();
+            }
             if (staged % ProgressEvery == 0) panel.progress(QStringLiteral("已读取 %1 条记录……").arg(staged));
         });
         setUpCollector(collector, options, &db);
@@ -291,6 +297,7 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
         }
         const PunchRows rows = collector.finish();
         staging.readingDone();
+        options.check.steps(0, 0); // the writing is not counted
         checkStop();
         Transaction tx(db);
         // The transient table and index of earlier versions are never
@@ -336,7 +343,9 @@ Outcome run(Database& db, ProgressPanel& panel, const QString& path, const Optio
 
 Outcome run(Session& session, const QString& path, const QString& sheetName)
 {
-    return run(session, path, Options{sheetName, false});
+    Options options;
+    options.sheetName = sheetName;
+    return run(session, path, options);
 }
 
 Outcome run(Session& session, const QString& path, const Options& options)

@@ -2,6 +2,7 @@
 #include "import/columnmapping.h"
 #include "import/punchrows.h"
 #include "import/sheetchoiceneeded.h"
+#include "store/workcheck.h"
 #include <QString>
 #include <functional>
 #include <optional>
@@ -34,9 +35,11 @@ struct Options {
     // same titles once the import succeeds. Without them, a mapping kept
     // earlier for the sheet's titles wins over the layouts.
     std::optional<ColumnMapping> mapping;
-    // Asked every thousand punches and between the steps that write; true
-    // ends the import with WorkStopped, nothing written.
-    std::function<bool()> stopRequested;
+    // Told the punches read every thousand, and asked then and between the
+    // steps that write whether to stop: a stop ends the import with
+    // WorkStopped, nothing written.
+    WorkCheck check;
+    qint64 expectedPunches = 0; // as a preview counted them: the end of the count; 0 unknown
 };
 
 // How the sheet was read, as the panel and the preview say it.

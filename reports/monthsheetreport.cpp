@@ -134,7 +134,7 @@ int pageCount(const QPagedPaintDevice& device, const MonthSheet& sheet)
 }
 
 int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet, const QDate& printDate,
-          const std::function<bool()>& stopRequested)
+          const WorkCheck& check)
 {
     const int pages = pageCount(device, sheet);
     const int perPage = rowsPerPage(device);
@@ -142,7 +142,7 @@ int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet,
     SheetPage page(painter, device, sheet);
     const auto& rows = sheet.rows();
     for (int n = 0; n < pages; ++n) {
-        if (stopRequested && stopRequested()) throw WorkStopped(QStringLiteral("已停止导出，未写入文件。"));
+        check.at(n, pages, QStringLiteral("已停止导出，未写入文件。"));
         if (n > 0) device.newPage();
         page.paintTop(printDate);
         double y = TitleBand + DateBand + HeadBand;
@@ -153,10 +153,10 @@ int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet,
     return pages;
 }
 
-int writePdf(const QString& path, const MonthSheet& sheet, const QDate& printDate, const std::function<bool()>& stopRequested)
+int writePdf(const QString& path, const MonthSheet& sheet, const QDate& printDate, const WorkCheck& check)
 {
     return ::writePdf(path, sheet.title(), &ReportRenderer::setUpLandscapePage, [&](QPainter& painter, QPdfWriter& writer) {
-        return paint(painter, writer, sheet, printDate, stopRequested);
+        return paint(painter, writer, sheet, printDate, check);
     });
 }
 

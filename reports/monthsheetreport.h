@@ -1,7 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
-#include <functional>
+#include "store/workcheck.h"
 
 class MonthSheet;
 class QPagedPaintDevice;
@@ -17,11 +17,11 @@ int pageCount(const QPagedPaintDevice& device, const MonthSheet& sheet);
 // Paints from the device's current page on (set up with setUpLandscapePage);
 // returns the pages used.
 int paint(QPainter& painter, QPagedPaintDevice& device, const MonthSheet& sheet, const QDate& printDate,
-          const std::function<bool()>& stopRequested = {});
+          const WorkCheck& check = {});
 // The whole sheet into one PDF, replaced only when complete; returns the page
 // count. Throws CommandRefused with the reason.
 // stopRequested, asked before each page, ends it with WorkStopped and no file written.
 int writePdf(const QString& path, const MonthSheet& sheet, const QDate& printDate = QDate::currentDate(),
-             const std::function<bool()>& stopRequested = {});
+             const WorkCheck& check = {});
 
 } // namespace MonthSheetReport

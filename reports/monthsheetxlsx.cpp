@@ -28,7 +28,7 @@ private:
     QHash<quint64, lxw_format*> m_formats;
 };
 
-void writeSheet(lxw_workbook* wb, const MonthSheet& sheet, const std::function<bool()>& stopRequested)
+void writeSheet(lxw_workbook* wb, const MonthSheet& sheet, const WorkCheck& check)
 {
     lxw_worksheet* ws = workbook_add_worksheet(wb, "考勤月报");
     lxw_format* bold = workbook_add_format(wb);
@@ -53,8 +53,8 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet, const std::function<b
 
     lxw_row_t r = head + 1;
     for (const MonthSheetRow& row : sheet.rows()) {
-        if (stopRequested && (r - head) % 256 == 0 && stopRequested())
-            throw WorkStopped(QStringLiteral("已停止导出，未写入文件。"));
+        if ((r - head - 1) % 256 == 0)
+            check.at(qint64(r - head - 1), qint64(sheet.rows().size()), QStringLiteral("已停止导出，未写入文件。"));
         writeXlsxString(ws, r, 0, row.bm);
         writeXlsxString(ws, r, 1, row.xm);
         writeXlsxString(ws, r, 2, row.ygbh);
@@ -74,7 +74,7 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet, const std::function<b
 
 } // namespace
 
-void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet, const std::function<bool()>& stopRequested)
+void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet, const WorkCheck& check)
 {
-    writeWorkbook(path, [&](lxw_workbook* wb) { writeSheet(wb, sheet, stopRequested); });
+    writeWorkbook(path, [&](lxw_workbook* wb) { writeSheet(wb, sheet, check); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include <functional>
+#include "store/workcheck.h"
 
 class MonthSheet;
 
@@ -9,4 +9,4 @@ class MonthSheet;
 // shaded, totals as numbers. Written beside the target and moved over it when
 // complete. Throws CommandRefused with the reason.
 // stopRequested, asked every few hundred rows, ends it with WorkStopped and no file written.
-void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet, const std::function<bool()>& stopRequested = {});
+void exportMonthSheetXlsx(const QString& path, const MonthSheet& sheet, const WorkCheck& check = {});

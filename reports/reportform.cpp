@@ -6,7 +6,7 @@ ReportForm::ReportForm(DataSet& data, ReportLayouts::Layout layout, QObject* par
 {
 }
 
-int ReportForm::paint(QPainter& painter, QPagedPaintDevice& device) const
+int ReportForm::paint(QPainter& painter, QPagedPaintDevice& device, const WorkCheck& check) const
 {
-    return ReportRenderer::paint(painter, device, m_layout, m_data);
+    return ReportRenderer::paint(painter, device, m_layout, m_data, check);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "reports/reportlayout.h"
 #include "store/dataset.h"
+#include "store/workcheck.h"
 #include <QObject>
 
 class QPagedPaintDevice;
@@ -17,7 +18,7 @@ public:
     DataSet& data() const { return m_data; }
 
     // Paints the report over its data set as it is now; returns the pages used.
-    int paint(QPainter& painter, QPagedPaintDevice& device) const;
+    int paint(QPainter& painter, QPagedPaintDevice& device, const WorkCheck& check = {}) const;
 
 private:
     DataSet& m_data;

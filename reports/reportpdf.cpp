@@ -36,16 +36,19 @@ int writePdf(const QString& path, const QString& title, const std::function<void
     return pages;
 }
 
-int writeReportsPdf(const QString& path, const std::vector<const ReportForm*>& reports)
+int writeReportsPdf(const QString& path, const std::vector<const ReportForm*>& reports, const WorkCheck& check)
 {
     QStringList titles;
     for (const ReportForm* r : reports) titles << r->title();
     return writePdf(path, titles.join(QStringLiteral("、")), &ReportRenderer::setUpPage,
                     [&](QPainter& painter, QPdfWriter& writer) {
                         int pages = 0;
+                        qint64 rows = 0, before = 0;
+                        for (const ReportForm* r : reports) rows += r->data().isOpen() ? r->data().recordCount() : 0;
                         for (size_t i = 0; i < reports.size(); ++i) {
                             if (i > 0) writer.newPage();
-                            pages += reports[i]->paint(painter, writer);
+                            pages += reports[i]->paint(painter, writer, check.part(before, rows));
+                            before += reports[i]->data().recordCount();
                         }
                         return pages;
                     });

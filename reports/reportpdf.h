@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "store/workcheck.h"
 #include <functional>
 #include <vector>
 
@@ -16,4 +17,4 @@ int writePdf(const QString& path, const QString& title, const std::function<void
 // Writes the reports one after the other into one A4 PDF. The file is only
 // replaced once every page is written. Returns the page count; throws
 // CommandRefused with the reason.
-int writeReportsPdf(const QString& path, const std::vector<const ReportForm*>& reports);
+int writeReportsPdf(const QString& path, const std::vector<const ReportForm*>& reports, const WorkCheck& check = {});

@@ -113,7 +113,7 @@ void setUpLandscapePage(QPagedPaintDevice& device)
                                      QPageLayout::Millimeter));
 }
 
-int paint(QPainter& painter, QPagedPaintDevice& device, const Layout& layout, const DataSet& data)
+int paint(QPainter& painter, QPagedPaintDevice& device, const Layout& layout, const DataSet& data, const WorkCheck& check)
 {
     if (!data.isOpen()) throw CommandRefused(QStringLiteral("报表“%1”的数据未打开").arg(layout.title));
     const std::vector<int> titleFields = fieldColumns(layout.titleBand, data, layout.title);
@@ -129,6 +129,7 @@ int paint(QPainter& painter, QPagedPaintDevice& device, const Layout& layout, co
     const int rows = data.recordCount();
     for (int r = 0; r < std::max(rows, 1); ++r) {
         if (y > 0 && y + layout.detailBand.height > pageHeight + 1e-6) {
+            check.at(r, rows, QStringLiteral("已停止。"));
             device.newPage();
             ++pages;
             y = 0;

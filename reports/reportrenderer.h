@@ -1,4 +1,5 @@
 #pragma once
+#include "store/workcheck.h"
 #include "reports/reportlayout.h"
 #include "store/dataset.h"
 
@@ -17,6 +18,8 @@ void setUpLandscapePage(QPagedPaintDevice& device);
 // the title band, then a detail band per row (one empty band for no rows),
 // starting a new page when the next band does not fit. Returns the pages used.
 // Throws when the data set is closed or lacks a field the layout names.
-int paint(QPainter& painter, QPagedPaintDevice& device, const ReportLayouts::Layout& layout, const DataSet& data);
+// check hears the rows painted at each new page and may stop it there.
+int paint(QPainter& painter, QPagedPaintDevice& device, const ReportLayouts::Layout& layout, const DataSet& data,
+          const WorkCheck& check = {});
 
 } // namespace ReportRenderer

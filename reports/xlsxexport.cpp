@@ -38,7 +38,8 @@ void writeCell(lxw_worksheet* ws, int row, int col, const Value& v)
     }
 }
 
-void writeSheet(lxw_workbook* wb, lxw_format* titleFormat, const XlsxSheet& sheet, const QString& path)
+void writeSheet(lxw_workbook* wb, lxw_format* titleFormat, const XlsxSheet& sheet, const QString& path, const WorkCheck& check,
+                qint64& done, qint64 total)
 {
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.name.toUtf8().constData());
     if (!ws) throw CommandRefused(failure(path, QStringLiteral("工作表名无效：") + sheet.name));
@@ -54,8 +55,10 @@ void writeSheet(lxw_workbook* wb, lxw_format* titleFormat, const XlsxSheet& shee
         fields.push_back(fi);
     }
     if (!sheet.data || !sheet.data->isOpen()) return;
-    for (int r = 0; r < sheet.data->recordCount(); ++r)
+    for (int r = 0; r < sheet.data->recordCount(); ++r, ++done) {
+        if (done % 256 == 0) check.at(done, total, QStringLiteral("已停止导出，未写入文件。"));
         for (size_t c = 0; c < fields.size(); ++c) writeCell(ws, r + 1, int(c), sheet.data->valueAt(r, fields[c]));
+    }
 }
 
 } // namespace
@@ -104,11 +107,14 @@ void writeWorkbook(const QString& path, const std::function<void(lxw_workbook*)>
         throw CommandRefused(failure(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
+void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, const WorkCheck& check)
 {
     writeWorkbook(path, [&](lxw_workbook* wb) {
         lxw_format* titleFormat = workbook_add_format(wb);
         format_set_bold(titleFormat);
-        for (const XlsxSheet& s : sheets) writeSheet(wb, titleFormat, s, path);
+        qint64 total = 0, done = 0;
+        for (const XlsxSheet& s : sheets)
+            if (s.data && s.data->isOpen()) total += s.data->recordCount();
+        for (const XlsxSheet& s : sheets) writeSheet(wb, titleFormat, s, path, check, done, total);
     });
 }

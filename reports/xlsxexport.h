@@ -1,6 +1,7 @@
 #pragma once
 #include "store/dataset.h"
 #include "store/datasetmodel.h"
+#include "store/workcheck.h"
 #include <functional>
 #include <vector>
 
@@ -18,7 +19,8 @@ struct XlsxSheet {
 // Writes the sheets into one .xlsx. The file is written beside the target and
 // moved over it only when complete, so a failure leaves any old file whole.
 // Throws CommandRefused with the reason.
-void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets);
+// check hears the rows written every few hundred and may stop it there.
+void exportXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, const WorkCheck& check = {});
 
 // Makes a workbook beside path, lets fill write its sheets, then moves it over
 // path; a failure (fill may throw) leaves any old file whole.

@@ -2,19 +2,37 @@
 #include "session/batchingpanel.h"
 #include "store/database.h"
 #include "store/errors.h"
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
 
 class Control : public JobControl {
 public:
-    Control(BatchingPanel& panel, const std::atomic<bool>& stop) : m_panel(panel), m_stop(stop) {}
+    using Steps = std::function<void(qint64 done, qint64 total)>;
+    Control(BatchingPanel& panel, const std::atomic<bool>& stop, Steps steps)
+        : m_panel(panel), m_stop(stop), m_steps(std::move(steps))
+    {
+        m_clock.start();
+    }
     ProgressPanel& panel() override { return m_panel; }
     bool stopRequested() const override { return m_stop.load(std::memory_order_relaxed); }
+    // Work may count every row: the window hears of it some twenty times a
+    // second, and always of a new total and of the end.
+    void steps(qint64 done, qint64 total) override
+    {
+        if (total == m_total && done != total && m_clock.elapsed() < 50) return;
+        m_total = total;
+        m_clock.restart();
+        m_steps(done, total);
+    }
 
 private:
     BatchingPanel& m_panel;
     const std::atomic<bool>& m_stop;
+    Steps m_steps;
+    QElapsedTimer m_clock;
+    qint64 m_total = -1;
 };
 
 } // namespace
@@ -45,7 +63,9 @@ void BackgroundJob::run()
     BatchingPanel panel([this](bool cleared, const QStringList& lines, bool visible, const QString& progress) {
         QMetaObject::invokeMethod(this, [=, this] { emit panelUpdate(cleared, lines, visible, progress); }, Qt::QueuedConnection);
     });
-    Control control(panel, m_stop);
+    Control control(panel, m_stop, [this](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(this, [=, this] { emit stepsDone(done, total); }, Qt::QueuedConnection);
+    });
     QString error;
     bool stopped = false;
     try {

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include "store/workcheck.h"
 #include <atomic>
 #include <functional>
 
@@ -9,13 +10,19 @@ class Database;
 class ProgressPanel;
 class QThread;
 
-// What long work sees of the job it runs in: the panel for its lines, and
-// whether the user asked it to stop.
+// What long work sees of the job it runs in: the panel for its lines, where
+// to count its steps (the window's bar), and whether the user asked it to stop.
 class JobControl {
 public:
     virtual ~JobControl() = default;
     virtual ProgressPanel& panel() = 0;
     virtual bool stopRequested() const = 0;
+    // done of total; total 0 when not known (the bar only moves).
+    virtual void steps(qint64 done, qint64 total) = 0;
+    WorkCheck check()
+    {
+        return WorkCheck([this] { return stopRequested(); }, [this](qint64 done, qint64 total) { steps(done, total); });
+    }
 };
 
 // Long work of a window (an import, a move-out, an export) on a thread of
@@ -40,6 +47,8 @@ public:
 signals:
     void panelUpdate(bool cleared, const QStringList& lines, bool visible, const QString& progress);
     // error is empty when the work ended well; stopped when it ended on a stop.
+    // How far the work has come: a few times a second at most.
+    void stepsDone(qint64 done, qint64 total);
     void finished(const QString& error, bool stopped);
 
 private:

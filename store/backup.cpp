@@ -43,10 +43,12 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
+constexpr int PagesPerStep = 1024;
+
 // The engine's online backup: every page, decrypted from the source and
 // encrypted again under the same key, in one read transaction of the source,
 // so the copy is one moment of the file even while other processes write.
-void exportThrough(Database* source, const QString& scratch)
+void exportThrough(Database* source, const QString& scratch, const WorkCheck& check)
 {
     sqlite3* dest = nullptr;
     const auto fail = [&](const char* what) {
@@ -68,29 +70,48 @@ void exportThrough(Database* source, const QString& scratch)
         fail("key");
     sqlite3_backup* copy = sqlite3_backup_init(dest, "main", source->handle(), "main");
     if (!copy) fail("backup");
-    sqlite3_backup_step(copy, -1);
-    if (sqlite3_backup_finish(copy) != SQLITE_OK) fail("backup");
+    // Copied a step at a time, so that the count moves and a stop is heard.
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_backup_step(copy, PagesPerStep)) == SQLITE_OK) {
+        const int pages = sqlite3_backup_pagecount(copy);
+        check.steps(pages - sqlite3_backup_remaining(copy), pages);
+        if (check.stopRequested()) {
+            sqlite3_backup_finish(copy);
+            sqlite3_close(dest);
+            throw WorkStopped(QStringLiteral("已停止备份。"));
+        }
+    }
+    if (sqlite3_backup_finish(copy) != SQLITE_OK || rc != SQLITE_DONE) fail("backup");
     // The copied header says WAL, as the source's does; the backup stands
     // alone, with no log beside it.
     if (sqlite3_exec(dest, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) fail("journal");
     if (sqlite3_close(dest) != SQLITE_OK) throw DatabaseError(QStringLiteral("close"));
 }
 
-void exportInto(Database& db, Backup::Through through, const QString& scratch)
+void exportInto(Database& db, Backup::Through through, const QString& scratch, const WorkCheck& check)
 {
-    if (through == Backup::Through::SameConnection) return exportThrough(&db, scratch);
+    if (through == Backup::Through::SameConnection) return exportThrough(&db, scratch, check);
     auto own = Database::open(db.path(), Database::OpenMode::Inspect);
-    exportThrough(own.get(), scratch);
+    // One read transaction over all the steps: a write by another process
+    // between two steps would otherwise start the copy over.
+    own->exec(QStringLiteral("BEGIN"));
+    own->scalar(QStringLiteral("select count(*) from sqlite_master"));
+    exportThrough(own.get(), scratch, check);
+    own->exec(QStringLiteral("COMMIT"));
 }
 
 // Writes the copy under scratch, then links it to the first free name that
 // nameFor gives (0, 1, 2, ...); returns the name used.
 template <class NameFor>
-QString writeAndLink(Database& db, Backup::Through through, const QString& folder, const QString& scratch, NameFor nameFor, int attempts)
+QString writeAndLink(Database& db, Backup::Through through, const QString& folder, const QString& scratch, NameFor nameFor,
+                     int attempts, const WorkCheck& check = {})
 {
     removeScratch(scratch);
     try {
-        exportInto(db, through, scratch);
+        exportInto(db, through, scratch, check);
+    } catch (const WorkStopped&) {
+        removeScratch(scratch);
+        throw;
     } catch (const TvError& e) {
         removeScratch(scratch);
         refuse(nameFor(0), e.message());
@@ -156,7 +177,7 @@ QString folderFor(const QString& databasePath)
     return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("backup"));
 }
 
-QString writeToFolder(Database& db, Through through)
+QString writeToFolder(Database& db, Through through, const WorkCheck& check)
 {
     const QString folder = folderFor(db.path());
     if (!QDir().mkpath(folder)) refuse(folder, QStringLiteral("无法创建备份文件夹"));
@@ -174,7 +195,7 @@ QString writeToFolder(Database& db, Through through)
             return dir.filePath(i == 0 ? QStringLiteral("kq-%1.mdb").arg(stamp)
                                        : QStringLiteral("kq-%1-%2.mdb").arg(stamp).arg(i + 1));
         },
-        1000);
+        1000, check);
     keepNewest(dir);
     return written;
 }

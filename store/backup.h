@@ -1,4 +1,5 @@
 #pragma once
+#include "store/workcheck.h"
 #include <QString>
 
 class Database;
@@ -19,9 +20,10 @@ QString folderFor(const QString& databasePath);
 // the removal starts from. Returns the new file's path; throws DatabaseError
 // saying why no backup could be written (and leaves none behind).
 // SameConnection copies through db itself, which must have no transaction
-// open: for a connection that holds the file against every other.
+// open: for a connection that holds the file against every other. check
+// hears the pages copied and may stop it (WorkStopped, no backup left).
 enum class Through { OwnConnection, SameConnection };
-QString writeToFolder(Database& db, Through through = Through::OwnConnection);
+QString writeToFolder(Database& db, Through through = Through::OwnConnection, const WorkCheck& check = {});
 
 // The same copy into a file the user names; refused when it exists.
 void writeToFile(Database& db, const QString& file);

@@ -233,6 +233,47 @@ void Database::exec(const QString& sql, const Params& params)
     }
 }
 
+namespace {
+
+struct RowCounter {
+    qint64 every;
+    const std::function<bool(qint64)>& tick;
+    qint64 rows = 0;
+    bool stopped = false;
+};
+
+void countRow(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* c = static_cast<RowCounter*>(sqlite3_user_data(ctx));
+    if (++c->rows % c->every == 0 && !c->tick(c->rows)) {
+        c->stopped = true;
+        sqlite3_result_error(ctx, "stopped", -1);
+        return;
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
+} // namespace
+
+void Database::execCounting(const QString& sql, qint64 every, const std::function<bool(qint64 rows)>& tick,
+                            const QString& stopped)
+{
+    RowCounter counter{std::max<qint64>(every, 1), tick};
+    if (sqlite3_create_function_v2(m_db, "tv_row", 1, SQLITE_UTF8, &counter, countRow, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        fail(QStringLiteral("tv_row"));
+    struct Unregister {
+        sqlite3* db;
+        ~Unregister() { sqlite3_create_function_v2(db, "tv_row", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    } unregister{m_db};
+    try {
+        exec(sql);
+    } catch (const DatabaseError&) {
+        if (counter.stopped) throw WorkStopped(stopped);
+        throw;
+    }
+}
+
 QueryResult Database::query(const QString& sql, const Params& params)
 {
     Statement st(*this, sql);

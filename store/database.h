@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +33,12 @@ public:
     ~Database();
 
     void exec(const QString& sql, const Params& params = {});
+    // Runs sql, in which tv_row(column) stands for 1 and counts the rows it
+    // is asked for: every `every` of them, tick(rows) is asked whether to go
+    // on (it must not throw). false ends the statement, and the call with
+    // WorkStopped(stopped); the transaction around it undoes what it did.
+    void execCounting(const QString& sql, qint64 every, const std::function<bool(qint64 rows)>& tick,
+                      const QString& stopped);
     QueryResult query(const QString& sql, const Params& params = {});
     Value scalar(const QString& sql, const Params& params = {});
     int changes() const;

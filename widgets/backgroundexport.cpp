@@ -1,5 +1,6 @@
 #include "widgets/backgroundexport.h"
 #include "widgets/dialogs.h"
+#include "widgets/stepsbar.h"
 #include "session/backgroundjob.h"
 #include "store/errors.h"
 #include <QCoreApplication>
@@ -12,7 +13,7 @@ BackgroundExport::BackgroundExport(QWidget* window, QString databasePath, std::v
 {
     m_bar = new QProgressBar(window);
     m_bar->setRange(0, 0);
-    m_bar->setFixedWidth(100);
+    m_bar->setFixedWidth(140);
     m_bar->setTextVisible(false);
     m_bar->hide();
     m_stop = new QPushButton(QStringLiteral("停止"), window);
@@ -25,7 +26,7 @@ BackgroundExport::BackgroundExport(QWidget* window, QString databasePath, std::v
 
 void BackgroundExport::start(const QString& path, const QString& done, Write write)
 {
-    startOnConnection(path, done, [write](Database&, const QString& to, const std::function<bool()>& stop) { write(to, stop); });
+    startOnConnection(path, done, [write](Database&, const QString& to, const WorkCheck& check) { write(to, check); });
 }
 
 void BackgroundExport::startOnConnection(const QString& path, const QString& done, WriteFromDatabase write)
@@ -33,7 +34,8 @@ void BackgroundExport::startOnConnection(const QString& path, const QString& don
     if (m_job) throw CommandRefused(QStringLiteral("正在导出，请等导出完成或停止后再导出。"));
     m_job = new BackgroundJob(
         m_databasePath,
-        [path, write](Database& db, JobControl& job) { write(db, path, [&job] { return job.stopRequested(); }); }, this);
+        [path, write](Database& db, JobControl& job) { write(db, path, job.check()); }, this);
+    connect(m_job, &BackgroundJob::stepsDone, this, [this](qint64 done, qint64 total) { showSteps(m_bar, done, total); });
     connect(m_job, &BackgroundJob::finished, this, [this, path, done](const QString& error, bool stopped) {
         m_job->deleteLater();
         m_job = nullptr;
@@ -45,6 +47,7 @@ void BackgroundExport::startOnConnection(const QString& path, const QString& don
         else if (!done.isEmpty()) Dialogs::showInfo(m_window, done.arg(QDir::toNativeSeparators(path)));
     });
     for (QPushButton* b : m_buttons) b->setEnabled(false);
+    showSteps(m_bar, 0, 0);
     m_bar->show();
     m_stop->show();
     m_job->start();

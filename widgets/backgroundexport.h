@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include "store/workcheck.h"
 #include <QString>
 #include <functional>
 #include <vector>
@@ -17,10 +18,11 @@ class QWidget;
 class BackgroundExport : public QObject {
     Q_OBJECT
 public:
-    // Writes the file at path; stop() tells whether to give up (then throw WorkStopped).
-    using Write = std::function<void(const QString& path, const std::function<bool()>& stop)>;
+    // Writes the file at path, counting its rows or pages on check; a stop
+    // there ends it (WorkStopped).
+    using Write = std::function<void(const QString& path, const WorkCheck& check)>;
     // The same with the worker's own connection to the file, for what is read afresh.
-    using WriteFromDatabase = std::function<void(Database& db, const QString& path, const std::function<bool()>& stop)>;
+    using WriteFromDatabase = std::function<void(Database& db, const QString& path, const WorkCheck& check)>;
 
     BackgroundExport(QWidget* window, QString databasePath, std::vector<QPushButton*> exportButtons);
 

@@ -77,7 +77,7 @@ void paintDetailBand(QPainter& p, Pen& pen, const DataSet& ds, int row)
 
 namespace ArchivePrint {
 
-void paint(QPagedPaintDevice& device, const DataSet& result, const std::function<bool()>& stopRequested)
+void paint(QPagedPaintDevice& device, const DataSet& result, const WorkCheck& check)
 {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                      QPageLayout::Millimeter));
@@ -93,7 +93,8 @@ void paint(QPagedPaintDevice& device, const DataSet& result, const std::function
     // An empty result still prints one empty detail band.
     for (int row = 0; row < qMax(rows, 1); ++row) {
         if (top + DetailBandHeight > pageHeight) {
-            if (stopRequested && stopRequested()) {
+            check.steps(row, rows);
+            if (check.stopRequested()) {
                 p.end();
                 throw WorkStopped(QStringLiteral("已停止打印。"));
             }

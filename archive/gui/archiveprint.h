@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/workcheck.h"
 #include <functional>
 #include <memory>
 
@@ -15,7 +16,7 @@ namespace ArchivePrint {
 // Lays the pages out on any paged device (a printer, a PDF writer); rows are
 // read in the data set's order without moving its cursor. Throws TvError.
 // stopRequested, asked before each page, ends it with WorkStopped.
-void paint(QPagedPaintDevice& device, const DataSet& result, const std::function<bool()>& stopRequested = {});
+void paint(QPagedPaintDevice& device, const DataSet& result, const WorkCheck& check = {});
 
 // A printer made ready for one job of the query's pages.
 void setUp(QPrinter& printer);

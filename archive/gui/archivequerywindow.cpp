@@ -178,14 +178,14 @@ void ArchiveQueryWindow::print()
         const ArchiveCriteria criteria = m_shown;
         const QString order = m_query.dataSet().sortSpec();
         m_export->startOnConnection(QString(), QString(),
-                                    [printer, shown, criteria, order](Database& db, const QString&, const std::function<bool()>& stop) {
+                                    [printer, shown, criteria, order](Database& db, const QString&, const WorkCheck& check) {
                                         ArchiveQuery query;
                                         if (shown) {
                                             query.run(db, criteria);
                                             if (!order.isEmpty()) query.dataSet().sort(order);
                                         }
                                         try {
-                                            ArchivePrint::paint(*printer, query.dataSet(), stop);
+                                            ArchivePrint::paint(*printer, query.dataSet(), check);
                                         } catch (const WorkStopped&) {
                                             printer->abort();
                                             throw;

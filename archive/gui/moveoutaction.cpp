@@ -20,8 +20,7 @@ void moveOutAction(QWidget* parent, Session& session, JobRunner& runner)
             [result](Database& db, JobControl& job) {
                 job.panel().progress(QStringLiteral("正在备份考勤库……"));
                 *result = Archive::moveOut(
-                    db, [&job] { job.panel().progress(QStringLiteral("正在移出记录……")); },
-                    [&job] { return job.stopRequested(); });
+                    db, [&job] { job.panel().progress(QStringLiteral("正在移出记录……")); }, job.check());
             },
             [parent, &session, result, listsWereOpen](const QString& error, bool stopped) {
                 if (!error.isEmpty() && listsWereOpen) guarded(parent, [&] { session.openLists(); });

@@ -60,7 +60,7 @@ void importFromDialog(QWidget* parent, Session& session, JobRunner& runner)
         runner.startJob(
             QStringLiteral("正在导入数据，请等导入完成或停止导入后再执行此操作。"),
             [outcome, path, options](Database& db, JobControl& job) mutable {
-                options.stopRequested = [&job] { return job.stopRequested(); };
+                options.check = job.check();
                 *outcome = SpreadsheetImport::run(db, job.panel(), path, options);
             },
             [parent, &session, outcome, listsWereOpen](const QString& error, bool stopped) {

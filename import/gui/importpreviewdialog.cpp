@@ -179,6 +179,13 @@ void ImportPreviewDialog::count()
     m_job->start();
 }
 
+SpreadsheetImport::Options ImportPreviewDialog::options() const
+{
+    SpreadsheetImport::Options o = m_options;
+    if (m_preview) o.expectedPunches = m_preview->rows.handedOver;
+    return o;
+}
+
 void ImportPreviewDialog::showPreview(std::shared_ptr<ImportPreview> p)
 {
     m_preview = std::move(p);

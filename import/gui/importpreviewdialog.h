@@ -28,7 +28,8 @@ public:
     ~ImportPreviewDialog() override;
 
     // What the import is to be run with, as the dialog shows it.
-    SpreadsheetImport::Options options() const { return m_options; }
+    // With the punches counted, so that the import's bar knows its end.
+    SpreadsheetImport::Options options() const;
     const ImportPreview* preview() const { return m_preview.get(); }
     bool isCounting() const;
     // Waits (letting events run) until the counting ends.

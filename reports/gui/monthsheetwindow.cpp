@@ -267,12 +267,12 @@ void MonthSheetWindow::printClick()
         printer->setDocName(sheet.title());
         const QDate today = QDate::currentDate();
         // Painted beside the window; "停止" takes back the pages not yet sent.
-        m_export->start(QString(), QString(), [sheet, printer, today](const QString&, const std::function<bool()>& stop) {
+        m_export->start(QString(), QString(), [sheet, printer, today](const QString&, const WorkCheck& check) {
             QPainter painter;
             if (!painter.begin(printer.get()))
                 throw CommandRefused(QStringLiteral("打印机“%1”无法打印").arg(printer->printerName()));
             try {
-                MonthSheetReport::paint(painter, *printer, sheet, today, stop);
+                MonthSheetReport::paint(painter, *printer, sheet, today, check);
             } catch (const WorkStopped&) {
                 printer->abort();
                 painter.end();
@@ -292,8 +292,8 @@ void MonthSheetWindow::exportPdfClick()
         path = withSuffix(path, QStringLiteral("pdf"));
         const MonthSheet sheet = m_model->sheet();
         const QDate today = QDate::currentDate();
-        m_export->start(path, QStringLiteral("已导出PDF：%1"), [sheet, today](const QString& to, const std::function<bool()>& stop) {
-            MonthSheetReport::writePdf(to, sheet, today, stop);
+        m_export->start(path, QStringLiteral("已导出PDF：%1"), [sheet, today](const QString& to, const WorkCheck& check) {
+            MonthSheetReport::writePdf(to, sheet, today, check);
         });
     });
 }
@@ -305,8 +305,8 @@ void MonthSheetWindow::exportXlsxClick()
         if (path.isEmpty()) return;
         path = withSuffix(path, QStringLiteral("xlsx"));
         const MonthSheet sheet = m_model->sheet();
-        m_export->start(path, QStringLiteral("已导出Excel：%1"), [sheet](const QString& to, const std::function<bool()>& stop) {
-            exportMonthSheetXlsx(to, sheet, stop);
+        m_export->start(path, QStringLiteral("已导出Excel：%1"), [sheet](const QString& to, const WorkCheck& check) {
+            exportMonthSheetXlsx(to, sheet, check);
         });
     });
 }

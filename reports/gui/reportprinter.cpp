@@ -24,7 +24,7 @@ QString quoted(const QStringList& titles)
     throw CommandRefused(msg);
 }
 
-void printOne(const ReportForm& report, QPrinter& printer)
+void printOne(const ReportForm& report, QPrinter& printer, const WorkCheck& check)
 {
     ReportRenderer::setUpPage(printer);
     printer.setDocName(report.title());
@@ -34,7 +34,7 @@ void printOne(const ReportForm& report, QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer)) throw CommandRefused(QStringLiteral("打印机“%1”无法打印").arg(printer.printerName()));
     try {
-        report.paint(painter, printer);
+        report.paint(painter, printer, check);
     } catch (...) {
         printer.abort(); // no half report on paper
         painter.end();
@@ -53,16 +53,21 @@ std::unique_ptr<QPrinter> defaultPrinter()
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-void printReports(const std::vector<const ReportForm*>& reports, const PrinterSource& source)
+void printReports(const std::vector<const ReportForm*>& reports, const PrinterSource& source, const WorkCheck& check)
 {
+    qint64 rows = 0, before = 0;
+    for (const ReportForm* r : reports) rows += r->data().isOpen() ? r->data().recordCount() : 0;
     for (size_t i = 0; i < reports.size(); ++i) {
         if (!reports[i]->data().isOpen()) refuse(reports, i, QStringLiteral("统计数据未打开"));
         std::unique_ptr<QPrinter> printer = source();
         if (!printer) refuse(reports, i, QStringLiteral("没有默认打印机"));
         try {
-            printOne(*reports[i], *printer);
+            printOne(*reports[i], *printer, check.part(before, rows));
+        } catch (const WorkStopped&) {
+            throw;
         } catch (const TvError& e) {
             refuse(reports, i, e.message());
         }
+        before += reports[i]->data().recordCount();
     }
 }

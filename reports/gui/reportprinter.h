@@ -1,4 +1,5 @@
 #pragma once
+#include "store/workcheck.h"
 #include <QPrinter>
 #include <functional>
 #include <memory>
@@ -15,4 +16,6 @@ std::unique_ptr<QPrinter> defaultPrinter();
 // Prints the reports in order, each as a job of its own, straight to the
 // source's printer without preview or dialog. Stops at the first report that
 // cannot be printed and throws CommandRefused naming what was and was not printed.
-void printReports(const std::vector<const ReportForm*>& reports, const PrinterSource& source = defaultPrinter);
+// check may stop it between pages: the report being printed is taken back.
+void printReports(const std::vector<const ReportForm*>& reports, const PrinterSource& source = defaultPrinter,
+                  const WorkCheck& check = {});

@@ -123,14 +123,15 @@ void StatisticsWindow::print()
         auto printers = std::make_shared<std::vector<std::unique_ptr<QPrinter>>>();
         for (int i = 0; i < 2; ++i) printers->push_back(m_printerSource());
         const QString db = m_databasePath;
-        m_export->start(QString(), QString(), [db, printers](const QString&, const std::function<bool()>&) {
+        m_export->start(QString(), QString(), [db, printers](const QString&, const WorkCheck& check) {
             Session own(db);
             Statistics stats(own);
             stats.recompute();
             const AnomalyReport anomaly(stats.anomalyTotals());
             const AttendanceReport attendance(stats.attendanceDays());
             size_t next = 0;
-            printReports({&anomaly, &attendance}, [&] { return next < printers->size() ? std::move((*printers)[next++]) : nullptr; });
+            printReports({&anomaly, &attendance}, [&] { return next < printers->size() ? std::move((*printers)[next++]) : nullptr; },
+                         check);
         });
     });
 }
@@ -146,13 +147,13 @@ void StatisticsWindow::saveAsPdf()
         // The reports paint from the window's tables, which its show and close
         // reopen: the worker counts them afresh on its own connection.
         const QString db = m_databasePath;
-        m_export->start(path, QStringLiteral("已导出PDF：%1"), [db](const QString& to, const std::function<bool()>&) {
+        m_export->start(path, QStringLiteral("已导出PDF：%1"), [db](const QString& to, const WorkCheck& check) {
             Session own(db);
             Statistics stats(own);
             stats.recompute();
             const AnomalyReport anomaly(stats.anomalyTotals());
             const AttendanceReport attendance(stats.attendanceDays());
-            writeReportsPdf(to, {&anomaly, &attendance});
+            writeReportsPdf(to, {&anomaly, &attendance}, check);
         });
     });
 }
@@ -168,7 +169,7 @@ void StatisticsWindow::saveAsWorkbook()
         // The tables as shown, taken now; written beside the window.
         const std::vector<XlsxSheet> sheets = statisticsSheets(anomalyTotals(), attendanceDays());
         m_export->start(path, QStringLiteral("已导出Excel：%1"),
-                        [sheets](const QString& to, const std::function<bool()>&) { exportXlsx(to, sheets); });
+                        [sheets](const QString& to, const WorkCheck& check) { exportXlsx(to, sheets, check); });
     });
 }
 

@@ -2,6 +2,7 @@
 #include "archive/moveout.h"
 #include "store/database.h"
 #include "store/errors.h"
+#include "store/workcheck.h"
 #include "testsupport.h"
 #include <gtest/gtest.h>
 
@@ -156,20 +157,75 @@ TEST_F(MoveOutTest, ListsStayClosedWhenTheMoveOutFails)
 
 namespace {
 
-// "停止" after the backup or after the move: nothing moves and the backup of
-// the unchanged file goes again.
-TEST_F(MoveOutTest, AStopLeavesEveryRecordWhereItWasAndNoBackup)
+// Many numbers, records without one and equal records: rows enough for
+// several counts and more backup steps than one.
+void fillMany(Database& db)
 {
+    db.exec(QStringLiteral(
+        "insert into kqk (bm,xm,ygbh,dksj,bz,js,nyr,shi) "
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 59999) "
+        "select '部门'||(i % 7), '员工'||(i % 301), case when i % 997 = 0 then null else ''||(i % 301) end, "
+        "datetime('2010-11-01 08:00:00', '+'||(i / 602)||' minutes'), case when i % 5 = 0 then '迟到' end, 0, "
+        "'2010/11/1', null from n"));
+}
+
+// The rows moved are counted up to the whole table, and the archive holds
+// exactly what one statement over the whole table would give it.
+TEST(MoveOutBatches, CountUpToTheTableAndArchiveAsOneStatementWould)
+{
+    TempDb t;
     Database& db = t.db();
-    const QStringList working = records(db, "kqk");
-    for (int stopAt : {1, 2}) {
+    fillMany(db);
+    const QueryResult want = db.query(QStringLiteral(
+        "select min(id),bm,xm,ygbh,dksj,bz,js,nyr,shi from kqk group by bm,xm,ygbh,dksj,bz,js,nyr,shi order by 1"));
+    const qint64 total = count(db, "kqk");
+    std::vector<std::pair<qint64, qint64>> heard;
+    const MoveOutResult r =
+        Archive::moveOutRecords(db, WorkCheck({}, [&](qint64 done, qint64 all) { heard.emplace_back(done, all); }));
+    const QueryResult got = db.query(QStringLiteral("select id,bm,xm,ygbh,dksj,bz,js,nyr,shi from kqkend order by 1"));
+    ASSERT_EQ(got.rows.size(), want.rows.size());
+    for (size_t i = 0; i < got.rows.size(); ++i)
+        for (size_t c = 0; c < got.rows[i].size(); ++c) ASSERT_EQ(got.rows[i][c], want.rows[i][c]) << i << ' ' << c;
+    EXPECT_EQ(r.removed, total);
+    EXPECT_EQ(r.archived, qint64(want.rows.size()));
+    EXPECT_LT(r.archived, total); // the fill has equal records
+    ASSERT_GT(heard.size(), 3u);
+    for (size_t i = 1; i < heard.size(); ++i) EXPECT_LE(heard[i - 1].first, heard[i].first);
+    EXPECT_EQ(heard.back(), std::make_pair(total, total));
+}
+
+// "停止" at any question, in the backup or in the move: nothing moves and
+// the backup of the unchanged file goes again. The last try runs through.
+TEST(MoveOutBatches, AStopAtAnyPointLeavesEveryRecordWhereItWasAndNoBackup)
+{
+    TempDb t;
+    Database& db = t.db();
+    fillMany(db);
+    const qint64 total = count(db, "kqk");
+    const QString sum = QStringLiteral("select count(*) || ':' || sum(id) || ':' || total(length(ygbh)) from kqk");
+    const QString before = db.scalar(sum).toText();
+    bool stoppedInBackup = false;
+    for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE(stopAt);
         int asked = 0;
-        EXPECT_THROW(Archive::moveOut(db, {}, [&] { return ++asked == stopAt; }), WorkStopped);
-        EXPECT_EQ(records(db, "kqk"), working);
-        EXPECT_EQ(count(db, "kqkend"), 0);
-        EXPECT_TRUE(backupFiles(t.path()).isEmpty());
+        bool backingUp = true;
+        const WorkCheck check([&] { return ++asked == stopAt; },
+                              [&](qint64, qint64 all) { backingUp = backingUp && all != total; });
+        try {
+            const MoveOutResult r = Archive::moveOut(db, [&] { backingUp = false; }, check);
+            EXPECT_EQ(r.removed, total);
+            EXPECT_EQ(count(db, "kqk"), 0);
+            EXPECT_EQ(backupFiles(t.path()).size(), 1);
+            break;
+        } catch (const WorkStopped&) {
+            stoppedInBackup = stoppedInBackup || backingUp;
+        }
+        ASSERT_EQ(db.scalar(sum).toText(), before);
+        ASSERT_EQ(count(db, "kqkend"), 0);
+        ASSERT_TRUE(backupFiles(t.path()).isEmpty());
+        ASSERT_LT(stopAt, 100);
     }
+    EXPECT_TRUE(stoppedInBackup);
 }
 
 } // namespace

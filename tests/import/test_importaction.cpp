@@ -3,10 +3,13 @@
 #include "app/mainwindow.h"
 #include "session/session.h"
 #include "bench/biff8writer.h"
+#include "store/backup.h"
 #include "store/database.h"
 #include "import/gui/importpreviewdialog.h"
 #include "windowfixture.h"
 #include <QCheckBox>
+#include <QDir>
+#include <QProgressBar>
 #include <QLabel>
 #include <QStatusBar>
 #include <QComboBox>
@@ -286,6 +289,9 @@ private slots:
         const int ticksAtStart = ticks;
         QTRY_VERIFY_WITH_TIMEOUT(w.progressMemo()->toPlainText().contains(QStringLiteral("已读取")), 60000);
         QVERIFY(ticks > ticksAtStart); // the window's loop turned while the file was read
+        // The bar counts the punches read toward the preview's count.
+        QTRY_VERIFY_WITH_TIMEOUT(w.jobProgressBar()->maximum() == 300000 || !w.jobRunning(), 60000);
+        QVERIFY(w.jobProgressBar()->text().endsWith(QStringLiteral("/300000")));
         // Refused meanwhile: another data-changing command.
         w.toolbarButton(2)->click();
         QVERIFY(Dialogs::recordedMessages().last().contains(QStringLiteral("正在导入数据")));
@@ -314,6 +320,27 @@ private slots:
         w.toolbarButton(1)->click();
         w.waitForJob();
         QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk where bm='生产部'")).toInt(), 300000);
+
+        // The move-out counts its backup's pages and then the rows it moves;
+        // "停止" leaves every record in kqk and no backup.
+        const QString counts = QStringLiteral("select (select count(*) from kqk) || '/' || (select count(*) from kqkend)");
+        const QString kept = session.db().scalar(counts).toText();
+        QStringList barTexts;
+        connect(w.jobProgressBar(), &QProgressBar::valueChanged, [&] { barTexts << w.jobProgressBar()->text(); });
+        Dialogs::queueConfirm(true);
+        w.toolbarButton(6)->click();
+        QVERIFY(w.jobRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!barTexts.isEmpty() || !w.jobRunning(), 60000);
+        w.jobStopButton()->click();
+        w.waitForJob();
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已停止移出数据，数据未改变"));
+        QCOMPARE(session.db().scalar(counts).toText(), kept);
+        QVERIFY(QDir(Backup::folderFor(session.databasePath())).entryList({QStringLiteral("kq-*.mdb")}).isEmpty());
+        Dialogs::queueConfirm(true);
+        w.toolbarButton(6)->click();
+        w.waitForJob();
+        QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 0);
+        QVERIFY2(barTexts.last() == QStringLiteral("%1/%1").arg(kept.section(u'/', 0, 0)), qPrintable(barTexts.join(u' ')));
     }
 
     // The preview as a clerk sees it, for the record.

@@ -5,10 +5,15 @@
 #include "reports/attendancereport.h"
 #include "reports/reportfonts.h"
 #include "reports/reportpdf.h"
+#include "reports/monthsheet.h"
+#include "reports/monthsheetreport.h"
+#include "reports/monthsheetxlsx.h"
+#include "reports/xlsxexport.h"
 #include "reports/statistics.h"
 #include "reports/anomalyreport.h"
 #include "store/database.h"
 #include "store/errors.h"
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -240,6 +245,53 @@ TEST(ReportPdf, AFailedExportLeavesTheOldFileWhole)
     EXPECT_THROW(writeReportsPdf(path, {r.anomaly.get(), r.attendance.get()}), CommandRefused);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// Every writer counts its pages or rows up to its total and, stopped at its
+// second question, throws WorkStopped and leaves no file, whole or half.
+TEST(ReportPdf, EveryWriterCountsItsStepsAndAStopLeavesNoFile)
+{
+    Reports r([](Database& db) {
+        insertPeople(db, 700);
+        db.exec(QStringLiteral("update kqk set nyr = '2010-11-01'")); // as the month sheet reads dates here
+    });
+    const MonthSheet sheet = MonthSheet::compute(r.session->db(), 2010, 11);
+    ASSERT_EQ(sheet.rows().size(), 700u);
+    const std::vector<XlsxSheet> sheets = statisticsSheets(r.stats->anomalyTotals(), r.stats->attendanceDays());
+    struct Writer {
+        const char* name;
+        std::function<void(const QString&, const WorkCheck&)> write;
+    };
+    const std::vector<Writer> writers{
+        {"sheet.pdf", [&](const QString& p, const WorkCheck& c) { MonthSheetReport::writePdf(p, sheet, QDate(2010, 12, 1), c); }},
+        {"sheet.xlsx", [&](const QString& p, const WorkCheck& c) { exportMonthSheetXlsx(p, sheet, c); }},
+        {"reports.pdf", [&](const QString& p, const WorkCheck& c) { writeReportsPdf(p, {r.anomaly.get(), r.attendance.get()}, c); }},
+        {"stats.xlsx", [&](const QString& p, const WorkCheck& c) { exportXlsx(p, sheets, c); }},
+    };
+    QStringList written;
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const QString path = r.tmp.tmp.filePath(QString::fromLatin1(w.name));
+        std::vector<std::pair<qint64, qint64>> heard;
+        w.write(path, WorkCheck({}, [&](qint64 done, qint64 total) { heard.emplace_back(done, total); }));
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_GE(heard.size(), 2u);
+        for (size_t i = 1; i < heard.size(); ++i) {
+            EXPECT_LT(heard[i - 1].first, heard[i].first);
+            EXPECT_EQ(heard[i].second, heard[0].second);
+        }
+        EXPECT_LE(heard.back().first, heard.back().second);
+
+        const QString stopped = r.tmp.tmp.filePath(QStringLiteral("stopped-") + QString::fromLatin1(w.name));
+        int asked = 0;
+        EXPECT_THROW(w.write(stopped, WorkCheck([&] { return ++asked == 2; })), WorkStopped);
+        EXPECT_EQ(asked, 2);
+        written << QString::fromLatin1(w.name);
+        QStringList left;
+        for (const QString& f : QDir(r.tmp.dir()).entryList(QDir::Files | QDir::Hidden))
+            if (!f.startsWith(QStringLiteral("kq.mdb")) && !written.contains(f)) left << f;
+        EXPECT_EQ(left, QStringList());
+    }
 }
 
 } // namespace
