@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "cli/commandline.h"
 #include "cli/filepeeker.h"
+#include "cli/passwordprompt.h"
 #include "store/errors.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,11 @@ int runCommand(Command& command, const CommandLine& line, QTextStream& out, QTex
         err << e.message << '\n';
         printCommandUsage(err, command);
         return 2;
+    } catch (const KeyRefused& e) {
+        out.flush();
+        err << e.message() << '\n';
+        if (!e.wrongPassword()) err << "请设置环境变量 TALLYVANE_PASSWORD，或在终端中运行以输入密码。\n";
+        return 1;
     } catch (const TvError& e) {
         out.flush();
         err << e.message() << '\n';
@@ -99,6 +105,7 @@ int main(int argc, char** argv)
         int qtArgc = 1;
         const auto app = makeApplication(qtArgc, argv, command->needsGui());
         QTextStream out(stdout), err(stderr);
+        PasswordPrompt::install();
         return runCommand(*command, line, out, err);
     }
     QTextStream out(stdout), err(stderr);

@@ -48,7 +48,7 @@ constexpr int PagesPerStep = 1024;
 // The engine's online backup: every page, decrypted from the source and
 // encrypted again under the same key, in one read transaction of the source,
 // so the copy is one moment of the file even while other processes write.
-void exportThrough(Database* source, const QString& scratch, const WorkCheck& check)
+void exportThrough(Database* source, const QString& scratch, const WorkCheck& check, const QByteArray& password)
 {
     sqlite3* dest = nullptr;
     const auto fail = [&](const char* what) {
@@ -65,7 +65,7 @@ void exportThrough(Database* source, const QString& scratch, const WorkCheck& ch
                                     .arg(Database::CipherPageSize)
                                     .arg(Database::KdfIterations)
                                     .toLatin1();
-    if (DatabaseKey::apply(dest) != SQLITE_OK ||
+    if (DatabaseKey::apply(dest, password) != SQLITE_OK ||
         sqlite3_exec(dest, settings.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail("key");
     sqlite3_backup* copy = sqlite3_backup_init(dest, "main", source->handle(), "main");
@@ -90,13 +90,14 @@ void exportThrough(Database* source, const QString& scratch, const WorkCheck& ch
 
 void exportInto(Database& db, Backup::Through through, const QString& scratch, const WorkCheck& check)
 {
-    if (through == Backup::Through::SameConnection) return exportThrough(&db, scratch, check);
+    // Keyed as the file is: a password of its own protects its backups too.
+    if (through == Backup::Through::SameConnection) return exportThrough(&db, scratch, check, db.password());
     auto own = Database::open(db.path(), Database::OpenMode::Inspect);
     // One read transaction over all the steps: a write by another process
     // between two steps would otherwise start the copy over.
     own->exec(QStringLiteral("BEGIN"));
     own->scalar(QStringLiteral("select count(*) from sqlite_master"));
-    exportThrough(own.get(), scratch, check);
+    exportThrough(own.get(), scratch, check, own->password());
     own->exec(QStringLiteral("COMMIT"));
 }
 
@@ -175,6 +176,17 @@ namespace Backup {
 QString folderFor(const QString& databasePath)
 {
     return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("backup"));
+}
+
+void writeRekeyed(Database& held, const QString& file, const QByteArray& password)
+{
+    removeScratch(file);
+    try {
+        exportThrough(&held, file, {}, password);
+    } catch (...) {
+        removeScratch(file);
+        throw;
+    }
 }
 
 QString writeToFolder(Database& db, Through through, const WorkCheck& check)

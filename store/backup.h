@@ -25,6 +25,10 @@ QString folderFor(const QString& databasePath);
 enum class Through { OwnConnection, SameConnection };
 QString writeToFolder(Database& db, Through through = Through::OwnConnection, const WorkCheck& check = {});
 
+// The copy through held (which must have no transaction open) into file,
+// keyed with password (empty: the built-in key) instead of held's own.
+void writeRekeyed(Database& held, const QString& file, const QByteArray& password);
+
 // The same copy into a file the user names; refused when it exists.
 void writeToFile(Database& db, const QString& file);
 

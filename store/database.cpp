@@ -2,6 +2,7 @@
 #include "store/databasekey.h"
 #include "store/errors.h"
 #include "store/filecheck.h"
+#include "store/passwords.h"
 #include "store/privatefile.h"
 #include "store/processlocks.h"
 #include "store/schema.h"
@@ -38,6 +39,13 @@ bool markedReadOnly(const QFileInfo& file)
 bool mayWrite(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// An engine file without any key: never one of ours, whatever password is tried.
+bool plainDatabase(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
 
 } // namespace
 
@@ -102,7 +110,8 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, 
     }
     db->m_busyTimeoutMs = exclusive ? 0 : busyTimeoutMs();
     sqlite3_busy_timeout(db->m_db, db->m_busyTimeoutMs);
-    if (DatabaseKey::apply(db->m_db) != SQLITE_OK)
+    db->m_password = create ? QByteArray() : Passwords::of(path);
+    if (DatabaseKey::apply(db->m_db, db->m_password) != SQLITE_OK)
         throw DatabaseError(QStringLiteral("无法打开数据库“%1”: %2").arg(native(path), engineMessage(db->m_db)));
     try {
         // Cipher settings pinned, so files stay readable whatever the library's defaults.
@@ -113,6 +122,8 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, 
         if (exclusive) db->scalar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DatabaseError& e) {
+        if ((sqlite3_extended_errcode(db->m_db) & 0xff) == SQLITE_NOTADB && !plainDatabase(path))
+            throw KeyRefused(e.message(), !db->m_password.isEmpty());
         throw DatabaseError(QStringLiteral("无法打开数据库“%1”: %2").arg(native(path), e.message()));
     }
     db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
@@ -128,6 +139,30 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly, 
     }
     db->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     return db;
+}
+
+std::unique_ptr<Database> Database::connectAsking(const QString& path, bool readOnly, OpenMode mode, bool immutable)
+{
+    bool wrong = false;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return connect(path, readOnly, false, mode, immutable);
+        } catch (const KeyRefused& e) {
+            wrong = wrong || e.wrongPassword();
+        }
+        Passwords::remember(path, {});
+        const std::optional<QByteArray> given =
+            attempt <= Passwords::Attempts ? Passwords::ask(path, attempt, wrong) : std::nullopt;
+        if (!given || given->isEmpty()) {
+            const QString shown = native(Passwords::shownPath(path));
+            if (wrong) throw KeyRefused(QStringLiteral("密码错误：无法打开数据库“%1”（wrong password）").arg(shown), true);
+            throw KeyRefused(QStringLiteral("数据库“%1”无法用内置密钥打开：它设置了自己的密码（或已损坏），需要密码才能打开"
+                                            "（the file needs a password）")
+                                 .arg(shown),
+                             false);
+        }
+        Passwords::remember(path, *given);
+    }
 }
 
 // A new database is made whole under another name and then linked into
@@ -179,7 +214,7 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode)
     if (file.isFile() && file.size() == 0)
         throw DatabaseError(QStringLiteral("无法打开数据库: 文件“%1”是空的（0 字节），不是考勤数据库")
                                 .arg(QDir::toNativeSeparators(path)));
-    if (mode == OpenMode::Exclusive) return connect(path, false, false, mode);
+    if (mode == OpenMode::Exclusive) return connectAsking(path, false, mode);
     // Read-only: marked so, or this user may not write it or make its -wal
     // and -shm beside it. Such a file is read as immutable, so that nothing
     // is made beside it (an empty -wal or -shm left by the attempt would keep
@@ -191,7 +226,9 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode)
     const bool immutable = readOnly && !(wal.exists() && wal.size() > 0);
     std::unique_ptr<Database> db;
     try {
-        db = connect(path, readOnly, false, mode, immutable);
+        db = connectAsking(path, readOnly, mode, immutable);
+    } catch (const KeyRefused&) {
+        throw;
     } catch (const DatabaseError& e) {
         if (!readOnly || immutable) throw;
         throw DatabaseError(QStringLiteral("%1（“%2”是只读的，而它的日志“%3”还有没有写入的记录：请让能写入它的用户打开一次，再来读取）")

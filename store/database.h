@@ -44,6 +44,8 @@ public:
     int changes() const;
     qint64 lastInsertRowId() const;
     QString path() const { return m_path; }
+    // The password it was opened with; empty for the built-in key.
+    QByteArray password() const { return m_password; }
     sqlite3* handle() const { return m_db; }
     QString lastError() const;
     // The last failure as the user should read it: read-only file, busy,
@@ -71,10 +73,13 @@ private:
     Database() = default;
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly, bool create,
                                              OpenMode mode = OpenMode::OpenExisting, bool immutable = false);
+    // The same, asking for the file's password while its key is refused.
+    static std::unique_ptr<Database> connectAsking(const QString& path, bool readOnly, OpenMode mode, bool immutable = false);
     static void createWhole(const QString& path);
     void runCached(const QString& sql);
     sqlite3* m_db = nullptr;
     QString m_path;
+    QByteArray m_password;
     int m_depth = 0;
     int m_busyTimeoutMs = 0;
     bool m_readOnly = false;

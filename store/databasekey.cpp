@@ -9,6 +9,10 @@ namespace {
 constexpr const char* Key = "TRBQN,PLVHE,JD";
 } // namespace
 
-int apply(sqlite3* handle) { return sqlite3_key(handle, Key, int(std::strlen(Key))); }
+int apply(sqlite3* handle, const QByteArray& password)
+{
+    if (!password.isEmpty()) return sqlite3_key(handle, password.constData(), int(password.size()));
+    return sqlite3_key(handle, Key, int(std::strlen(Key)));
+}
 
 } // namespace DatabaseKey

@@ -22,6 +22,18 @@ public:
     using TvError::TvError;
 };
 
+// The file opens neither with the built-in key nor with a password given
+// for it: it has a password of its own (or is damaged). wrongPassword: one
+// was given and refused, as against none to be had.
+class KeyRefused : public DatabaseError {
+public:
+    KeyRefused(QString message, bool wrongPassword) : DatabaseError(std::move(message)), m_wrong(wrongPassword) {}
+    bool wrongPassword() const { return m_wrong; }
+
+private:
+    bool m_wrong;
+};
+
 // A text or null that does not convert to the wanted type.
 class ConversionError : public TvError {
 public:

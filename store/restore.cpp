@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/errors.h"
 #include "store/filecheck.h"
+#include "store/passwords.h"
 #include "store/privatefile.h"
 #include "store/schema.h"
 #include <QCoreApplication>
@@ -34,8 +35,13 @@ void removeScratch(const QString& scratch)
 void checkBackup(const QString& backupFile, const QString& scratch)
 {
     std::unique_ptr<Database> db;
+    // A backup of a file with a password of its own is keyed with it: asked
+    // for under the backup's name.
+    Passwords::showAs(scratch, backupFile);
     try {
         db = Database::open(scratch, Database::OpenMode::Inspect);
+    } catch (const KeyRefused&) {
+        throw;
     } catch (const DatabaseError& e) {
         refuse(QStringLiteral("“%1”不是用考勤数据库的密钥加密的文件（%2）").arg(native(backupFile), e.message()));
     }
@@ -132,6 +138,7 @@ QString replaceWith(const QString& linkOrFile, const QString& backupFile)
     }
     try {
         checkBackup(backupFile, scratch);
+        const QByteArray password = Passwords::of(scratch);
         QFile::remove(scratch + QStringLiteral("-shm"));
         QString kept;
         if (QFileInfo::exists(databasePath)) {
@@ -140,8 +147,12 @@ QString replaceWith(const QString& linkOrFile, const QString& backupFile)
             refuse(QString::fromLocal8Bit(strerror(errno)));
         }
         removeScratch(scratch);
+        Passwords::remember(scratch, {});
+        // The file is now keyed as the backup was.
+        Passwords::remember(databasePath, password);
         return kept;
     } catch (...) {
+        Passwords::remember(scratch, {});
         removeScratch(scratch);
         throw;
     }
