@@ -2,6 +2,7 @@
 #include "session/session.h"
 #include "app/appwindows.h"
 #include "app/application.h"
+#include "app/passwordgate.h"
 #include <csignal>
 
 int main(int argc, char** argv)
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     Application app(argc, argv);
     Session session(QStringLiteral("kq.mdb"));
+    PasswordGate::install();
+    if (!PasswordGate::unlock(session)) return 1;
     MainWindow window(session);
     createSecondaryWindows(window.windows(), session);
     window.show();

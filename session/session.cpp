@@ -40,6 +40,17 @@ void Session::openLists()
     m_punchList->open();
 }
 
+void Session::releaseDatabase()
+{
+    requireIdle();
+    // An edit under way in the settings window goes in first, or is refused.
+    for (DataSet* ds : {m_slotSet.get(), m_switchSet.get()})
+        if (ds->isOpen()) ds->post();
+    closeLists();
+    for (DataSet* ds : {m_punchList.get(), m_employeeList.get(), m_slotSet.get(), m_switchSet.get()}) ds->setDatabase(nullptr);
+    m_db.reset();
+}
+
 void Session::closeLists()
 {
     m_punchList->close();

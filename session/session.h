@@ -29,6 +29,9 @@ public:
     // Opens the connection on first use (creating a new database file).
     Database& db();
     bool isConnected() const { return bool(m_db); }
+    // Closes the connection, for work that must hold the file alone (a
+    // rekey); the lists are closed, and db() opens it again.
+    void releaseDatabase();
     QString databasePath() const { return m_path; }
 
     // The command query: a statement without result rows.

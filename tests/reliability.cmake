@@ -8,6 +8,7 @@ add_executable(kill_harness
   ${CMAKE_CURRENT_SOURCE_DIR}/reliability/importscenario.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/reliability/analysescenario.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/reliability/archivescenario.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/reliability/rekeyscenario.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/reliability/sharedfilescenario.cpp
 )
 target_link_libraries(kill_harness PRIVATE tv_benchgen tv_analysis PkgConfig::SQLCIPHER)

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -13,6 +14,7 @@ bool g_scripted = false;
 QQueue<bool> g_confirms;
 QQueue<QString> g_files;
 QQueue<int> g_choices;
+QQueue<std::optional<QString>> g_passwords;
 QStringList g_messages;
 QString g_lastSuggested;
 QString g_lastFolder;
@@ -52,6 +54,7 @@ bool isScripted() { return g_scripted; }
 void queueConfirm(bool answer) { g_confirms.enqueue(answer); }
 void queueFileName(const QString& path) { g_files.enqueue(path); }
 void queueChoice(int index) { g_choices.enqueue(index); }
+void queuePassword(const std::optional<QString>& answer) { g_passwords.enqueue(answer); }
 QStringList recordedMessages() { return g_messages; }
 QString lastSuggestedName() { return g_lastSuggested; }
 void clearRecorded() { g_messages.clear(); }
@@ -90,6 +93,22 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
     g_lastSuggested = suggestedName;
     if (g_scripted) return g_files.isEmpty() ? QString() : g_files.dequeue();
     return runFileDialog(parent, caption, filter, QFileDialog::AcceptSave, suggestedName);
+}
+
+std::optional<QString> askPassword(QWidget* parent, const QString& caption, const QString& prompt)
+{
+    if (g_scripted) {
+        g_messages << prompt;
+        return g_passwords.isEmpty() ? std::nullopt : g_passwords.dequeue();
+    }
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    PlainText::labelsIn(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items)

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +17,8 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& fil
 // suggestedName: the file name the dialog offers, in the last folder used.
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& suggestedName = QString());
+// A password typed without showing it; nothing for Cancel.
+std::optional<QString> askPassword(QWidget* parent, const QString& caption, const QString& prompt);
 // One of a list of items: the index chosen, -1 for Cancel.
 int chooseItem(QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items);
 
@@ -29,6 +32,8 @@ void queueFileName(const QString& path);
 // The name the last save dialog suggested (scripted or not).
 QString lastSuggestedName();
 void queueChoice(int index); // -1: Cancel
+// A password to answer with (recorded as its prompt); nothing: Cancel.
+void queuePassword(const std::optional<QString>& answer);
 QStringList recordedMessages();
 void clearRecorded();
 

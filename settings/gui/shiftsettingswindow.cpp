@@ -4,7 +4,11 @@
 #include "session/session.h"
 #include "settings/gui/datasetnavigator.h"
 #include "settings/slotrules.h"
+#include "settings/passwordsetting.h"
+#include "store/errors.h"
 #include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,6 +17,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <exception>
+#include <functional>
+#include <optional>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +30,30 @@
 namespace {
 
 const QString MemoHint = QStringLiteral("例外\"部门\"或\"姓名+编号\"（用;分隔），如;导医组;张三213;");
+
+// Runs work on a thread of its own while a busy note shows, so that the
+// window paints meanwhile; a failure is thrown again here.
+void runBeside(QWidget* parent, const QString& text, const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    QThread* thread = QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QProgressDialog note(text, QString(), 0, 0, parent);
+    note.setWindowModality(Qt::WindowModal);
+    note.setMinimumDuration(300);
+    QEventLoop loop;
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    delete thread;
+    if (failure) std::rethrow_exception(failure);
+}
 
 bool isEvaluatedRow(const DataSet& ds, int row)
 {
@@ -187,7 +221,7 @@ QWidget* ShiftSettingsWindow::buildControlPanel()
 
     m_memo = new QPlainTextEdit(grey);
     m_memo->setObjectName(QStringLiteral("DBMemo1"));
-    m_memo->setFixedSize(240, 156);
+    m_memo->setFixedSize(240, 125);
     m_memo->setToolTip(MemoHint);
     m_memo->installEventFilter(this);
     connect(m_memo, &QPlainTextEdit::textChanged, this, &ShiftSettingsWindow::memoEdited);
@@ -212,8 +246,105 @@ QWidget* ShiftSettingsWindow::buildControlPanel()
     m_emptyButton->setStyleSheet(QStringLiteral("color: red;"));
     connect(m_emptyButton, &QToolButton::clicked, this, &ShiftSettingsWindow::emptyAttendanceTables);
     v->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
+    v->addWidget(buildPasswordRow(grey));
     v->addStretch(1);
     return grey;
+}
+
+QWidget* ShiftSettingsWindow::buildPasswordRow(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setFixedSize(240, 27);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(3);
+    const auto button = [&](QPushButton*& b, const char* name, const QString& text, void (ShiftSettingsWindow::*slot)()) {
+        b = new QPushButton(text, row);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedHeight(25);
+        connect(b, &QPushButton::clicked, this, slot);
+        h->addWidget(b);
+    };
+    button(m_setPassword, "setPassword", QStringLiteral("设置密码…"), &ShiftSettingsWindow::setPassword);
+    button(m_changePassword, "changePassword", QStringLiteral("修改密码…"), &ShiftSettingsWindow::changePassword);
+    button(m_removePassword, "removePassword", QStringLiteral("取消密码…"), &ShiftSettingsWindow::removePassword);
+    m_setPassword->setToolTip(QStringLiteral("数据库现在用程序内置的密钥加密：有本程序的人都能打开它。设置自己的密码后，只有知道密码的人能打开。"));
+    return row;
+}
+
+// Only what applies to the file as it is can be pressed.
+void ShiftSettingsWindow::showPasswordState()
+{
+    bool own = false;
+    guarded(this, [&] { own = PasswordSetting::isSet(m_session); });
+    m_setPassword->setEnabled(!own);
+    m_changePassword->setEnabled(own);
+    m_removePassword->setEnabled(own);
+}
+
+namespace {
+
+// The new password, asked twice; nothing when the user cancels.
+std::optional<QByteArray> askNewPassword(QWidget* parent, const QString& caption)
+{
+    const auto first = Dialogs::askPassword(parent, caption, QStringLiteral("新密码："));
+    if (!first) return std::nullopt;
+    const auto again = Dialogs::askPassword(parent, caption, QStringLiteral("再输入一次新密码："));
+    if (!again) return std::nullopt;
+    PasswordSetting::checkNew(*first, *again);
+    return first->toUtf8();
+}
+
+// The current password, checked; nothing when the user cancels.
+bool currentPasswordGiven(QWidget* parent, Session& session, const QString& caption)
+{
+    const auto given = Dialogs::askPassword(parent, caption, QStringLiteral("当前密码："));
+    if (!given) return false;
+    if (!PasswordSetting::matches(session, given->toUtf8())) throw CommandRefused(QStringLiteral("密码错误。密码未改变。"));
+    return true;
+}
+
+} // namespace
+
+void ShiftSettingsWindow::setPassword()
+{
+    guarded(this, [this] {
+        m_session.requireIdle();
+        const auto next = askNewPassword(this, QStringLiteral("设置密码"));
+        if (next) rekey(*next, QStringLiteral("已设置密码：以后打开数据库时要输入它。请记住它，忘记了就无法打开数据库。"));
+    });
+    showPasswordState();
+}
+
+void ShiftSettingsWindow::changePassword()
+{
+    guarded(this, [this] {
+        m_session.requireIdle();
+        if (!currentPasswordGiven(this, m_session, QStringLiteral("修改密码"))) return;
+        const auto next = askNewPassword(this, QStringLiteral("修改密码"));
+        if (next) rekey(*next, QStringLiteral("已修改密码。"));
+    });
+    showPasswordState();
+}
+
+void ShiftSettingsWindow::removePassword()
+{
+    guarded(this, [this] {
+        m_session.requireIdle();
+        if (!currentPasswordGiven(this, m_session, QStringLiteral("取消密码"))) return;
+        if (!Dialogs::confirm(this, QStringLiteral("取消密码后，数据库回到程序内置的密钥：有本程序的人都能打开它。确定取消密码吗？")))
+            return;
+        rekey(QByteArray(), QStringLiteral("已取消密码，数据库回到程序内置的密钥。"));
+    });
+    showPasswordState();
+}
+
+void ShiftSettingsWindow::rekey(const QByteArray& newPassword, const QString& done)
+{
+    const QString backup = PasswordSetting::apply(m_session, newPassword, [this](const std::function<void()>& work) {
+        runBeside(this, QStringLiteral("正在更改数据库的密码……"), work);
+    });
+    Dialogs::showInfo(this, done + QStringLiteral("\n更改前的备份：“%1”").arg(QDir::toNativeSeparators(backup)));
 }
 
 QWidget* ShiftSettingsWindow::buildThresholdRow(QLineEdit*& edit, Thresholds::Kind kind, const QString& before,
@@ -248,6 +379,7 @@ void ShiftSettingsWindow::openOnShow()
     guarded(this, [this] { m_commands.openDataSets(); });
     loadThreshold(Thresholds::Kind::Grace);
     loadThreshold(Thresholds::Kind::Missing);
+    showPasswordState();
 }
 
 void ShiftSettingsWindow::disableShift()

@@ -11,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 // The shift settings window: slots of every shift on the left, the switch of
@@ -32,6 +33,9 @@ public:
     QLineEdit* graceMinutesEdit() const { return m_graceEdit; }
     QToolButton* emptyButton() const { return m_emptyButton; }
     QMenu* slotMenu() const { return m_slotMenu; }
+    QPushButton* setPasswordButton() const { return m_setPassword; }
+    QPushButton* changePasswordButton() const { return m_changePassword; }
+    QPushButton* removePasswordButton() const { return m_removePassword; }
 
     // Rows whose slot code the evaluation passes over are drawn in this colour.
     static QColor unevaluatedColour();
@@ -40,6 +44,9 @@ public slots:
     void disableShift();           // &1.停用本班
     void enableShift();           // &2.起用本班
     void emptyAttendanceTables(); // 清空考勤库数据
+    void setPassword();           // 设置密码…
+    void changePassword();        // 修改密码…
+    void removePassword();        // 取消密码…
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -57,6 +64,9 @@ private:
     void loadThreshold(Thresholds::Kind kind);
     bool storeThreshold(Thresholds::Kind kind);
     QLineEdit* thresholdEdit(Thresholds::Kind kind) const;
+    QWidget* buildPasswordRow(QWidget* parent);
+    void showPasswordState();
+    void rekey(const QByteArray& newPassword, const QString& done);
 
     Session& m_session;
     ShiftSettings m_commands;
@@ -73,6 +83,9 @@ private:
     QLineEdit* m_missingEdit = nullptr;
     QToolButton* m_emptyButton = nullptr;
     QMenu* m_slotMenu = nullptr;
+    QPushButton* m_setPassword = nullptr;
+    QPushButton* m_changePassword = nullptr;
+    QPushButton* m_removePassword = nullptr;
     bool m_loadingMemo = false;
     bool m_storingThreshold = false;
 };

@@ -231,7 +231,7 @@ int main(int argc, char** argv)
     const QCommandLineOption kills(QStringLiteral("kills"), QStringLiteral("Kills per scenario."), QStringLiteral("N"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the kill delays (default 1)."),
                                   QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Run only this scenario: import, import-new, analyse, archive, analyse-shared."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Run only this scenario: import, import-new, analyse, archive, analyse-shared, password."),
                                   QStringLiteral("NAME"));
     const QCommandLineOption cli(QStringLiteral("cli"), QStringLiteral("The tallyvane-cli to kill."), QStringLiteral("PATH"),
                                  QStringLiteral(TV_CLI));
@@ -258,6 +258,8 @@ int main(int argc, char** argv)
     scenarios.push_back(makeAnalyseScenario(profile.sizes));
     scenarios.push_back(makeArchiveScenario(profile.sizes));
     scenarios.push_back(withNeighbours(makeAnalyseScenario(profile.sizes)));
+    // Last: it leaves its passwords in the environment of the runs.
+    scenarios.push_back(makeRekeyScenario(profile.sizes));
     const QStringList selected = parser.values(only);
 
     QElapsedTimer timer;

@@ -51,6 +51,7 @@ public:
 std::unique_ptr<Scenario> makeImportScenario(const Sizes& sizes, bool intoNewFile);
 std::unique_ptr<Scenario> makeAnalyseScenario(const Sizes& sizes);
 std::unique_ptr<Scenario> makeArchiveScenario(const Sizes& sizes);
+std::unique_ptr<Scenario> makeRekeyScenario(const Sizes& sizes);
 std::unique_ptr<Scenario> withNeighbours(std::unique_ptr<Scenario> scenario);
 
 // A database file made with the generator, closed with its log folded in.

@@ -5,6 +5,9 @@
 #include "session/session.h"
 #include "settings/gui/datasetnavigator.h"
 #include "settings/gui/shiftsettingswindow.h"
+#include "app/passwordgate.h"
+#include "store/passwords.h"
+#include "store/rekey.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include "lookchecks.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -328,6 +332,99 @@ private slots:
         auto backup = Database::open(backups.filePath(files.first()), Database::OpenMode::Inspect);
         for (const auto& [table, rows] : {std::pair{"kqk", 2}, {"kqkend", 3}, {"kqkday", 2}})
             QCOMPARE(backup->scalar(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt(), rows);
+    }
+
+    // A password of the file's own, set, changed and taken away from the
+    // window: refused answers change nothing, and the main window's lists
+    // come back each time.
+    void passwordsAreSetChangedAndRemovedFromTheWindow()
+    {
+        Session session(m_fixture->path());
+        MainWindow main(session);
+        createSecondaryWindows(main.windows(), session);
+        main.show();
+        main.showShiftSettings();
+        auto* w = qobject_cast<ShiftSettingsWindow*>(main.windows().shiftSettings);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto state = [&] {
+            return QStringLiteral("%1%2%3:%4")
+                .arg(w->setPasswordButton()->isEnabled())
+                .arg(w->changePasswordButton()->isEnabled())
+                .arg(w->removePasswordButton()->isEnabled())
+                .arg(QString::fromUtf8(session.db().password()));
+        };
+        QCOMPARE(state(), QStringLiteral("100:"));
+        const QList<QWidget*> parts{w->exceptionMemo(), w->emptyButton(), w->graceMinutesEdit(), w->missingMinutesEdit(),
+                                    w->setPasswordButton(), w->changePasswordButton(), w->removePasswordButton()};
+        QVERIFY2(LookChecks::overlapping(parts).isEmpty(), qPrintable(LookChecks::overlapping(parts)));
+        QVERIFY2(LookChecks::clippedText(w).isEmpty(), qPrintable(LookChecks::clippedText(w)));
+
+        struct Try {
+            QPushButton* button;
+            QStringList answers;
+            const char* said;
+            const char* after;
+        };
+        const std::vector<Try> tries{
+            {w->setPasswordButton(), {"one", "two"}, "不一致", "100:"},
+            {w->setPasswordButton(), {"", ""}, "不能为空", "100:"},
+            {w->setPasswordButton(), {"s3cret", "s3cret"}, "已设置密码", "011:s3cret"},
+            {w->changePasswordButton(), {"wrong"}, "密码错误", "011:s3cret"},
+            {w->changePasswordButton(), {"s3cret", "new", "new"}, "已修改密码", "011:new"},
+            {w->removePasswordButton(), {"new"}, "已取消密码", "100:"},
+        };
+        for (const Try& t : tries) {
+            Dialogs::clearRecorded();
+            for (const QString& a : t.answers) Dialogs::queuePassword(a);
+            Dialogs::queueConfirm(true);
+            t.button->click();
+            QVERIFY2(Dialogs::recordedMessages().last().contains(QString::fromUtf8(t.said)),
+                     qPrintable(Dialogs::recordedMessages().join(u'|')));
+            QCOMPARE(state(), QString::fromUtf8(t.after));
+            QCOMPARE(main.employeeGrid()->model()->rowCount(), 1);
+            if (QByteArray(t.after) == "011:s3cret") WindowFixture::keepScreenshot(w, QStringLiteral("settings-window-password"));
+        }
+        const QStringList backups =
+            QDir(m_fixture->filePath(QStringLiteral("backup"))).entryList({QStringLiteral("kq-*.mdb")}, QDir::Files);
+        QCOMPARE(backups.size(), 3); // one before each rekey
+    }
+
+    // At the start, a file with a password of its own asks for it: three
+    // tries, then the program ends with the message.
+    void theStartAsksForTheFilesPassword()
+    {
+        const QString path = m_fixture->path();
+        Rekey::rekey(Rekey::hold(path), "pw");
+        Passwords::remember(path, {}); // as a new process knows it
+        PasswordGate::install();
+        {
+            Session session(path);
+            Dialogs::clearRecorded();
+            for (const char* a : {"a", "b", "c"}) Dialogs::queuePassword(QString::fromLatin1(a));
+            QVERIFY(!PasswordGate::unlock(session));
+            const QStringList said = Dialogs::recordedMessages();
+            QCOMPARE(said.size(), 4);
+            QVERIFY2(said[0].contains(QStringLiteral("设置了密码")) && said[1].contains(QStringLiteral("密码错误，请重新输入")),
+                     qPrintable(said.join(u'|')));
+            QVERIFY2(said[3].contains(QStringLiteral("密码错误")), qPrintable(said[3]));
+        }
+        {
+            Session session(path);
+            Dialogs::clearRecorded();
+            Dialogs::queuePassword(std::nullopt); // 取消
+            QVERIFY(!PasswordGate::unlock(session));
+            QVERIFY(Dialogs::recordedMessages().last().contains(QStringLiteral("需要密码")));
+        }
+        {
+            Session session(path);
+            Dialogs::queuePassword(QStringLiteral("x"));
+            Dialogs::queuePassword(QStringLiteral("pw"));
+            QVERIFY(PasswordGate::unlock(session));
+            QCOMPARE(session.db().password(), QByteArray("pw"));
+            QCOMPARE(session.db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), 2);
+        }
+        Passwords::setSource({});
+        Passwords::remember(path, {});
     }
 
 private:
