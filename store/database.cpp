@@ -155,9 +155,9 @@ std::unique_ptr<Database> Database::connectAsking(const QString& path, bool read
             attempt <= Passwords::Attempts ? Passwords::ask(path, attempt, wrong) : std::nullopt;
         if (!given || given->isEmpty()) {
             const QString shown = native(Passwords::shownPath(path));
-            if (wrong) throw KeyRefused(QStringLiteral("密码错误：无法打开数据库“%1”（wrong password）").arg(shown), true);
-            throw KeyRefused(QStringLiteral("数据库“%1”无法用内置密钥打开：它设置了自己的密码（或已损坏），需要密码才能打开"
-                                            "（the file needs a password）")
+            if (wrong) throw KeyRefused(QStringLiteral("无法打开数据库“%1”：密码错误（wrong password）").arg(shown), true);
+            throw KeyRefused(QStringLiteral("无法打开数据库“%1”：它不是用程序内置的密钥加密的。它设置了自己的密码，"
+                                            "需要密码才能打开（the file needs a password）；或者它已损坏，或不是考勤数据库")
                                  .arg(shown),
                              false);
         }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <unistd.h>
 
 TempDb::TempDb() = default;
 TempDb::~TempDb() = default;
@@ -30,6 +31,9 @@ CliResult runCli(const QString& dir, const QStringList& args, const QProcessEnvi
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
+    // No terminal: a file that wants a password is refused, never asked for
+    // one on the terminal the tests run in.
+    p.setChildProcessModifier([] { ::setsid(); });
     p.start(QStringLiteral(TV_CLI), args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
