@@ -167,6 +167,37 @@ TEST_F(PasswordCli, SetChangeAndRemoveRekeyTheFileAndEveryCommandThenAsks)
     EXPECT_EQ(cli(CountPunches, "second").out.trimmed().split(u'\n').last(), "2");
 }
 
+// Every command that opens the file: refused with a wrong password, the file
+// left byte for byte; run with the right one.
+TEST_F(PasswordCli, EveryCommandWantsThePassword)
+{
+    ASSERT_EQ(cli({"password", "set"}, QString(), "pw").status, 0);
+    ASSERT_EQ(cli(CountPunches, "pw").status, 0); // the first opening turns the log on
+    const std::vector<QStringList> commands{
+        {"stats"},
+        {"query", "2010-11-01", "2010-11-30"},
+        {"sheet", "2010-11"},
+        {"calendar", "2010-11-06", "work"},
+        {"analyse", "--all"},
+        {"import", QStringLiteral(TV_SOURCE_DIR "/tests/data/2010-11.csv")},
+        {"report", "--xlsx", "r.xlsx"},
+        {"backup"},
+        {"archive"},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const QByteArray before = bytesOf(path);
+        CliResult r = cli(args, "wrong");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("密码错误"))) << r.err.toStdString();
+        EXPECT_EQ(bytesOf(path), before);
+        r = cli(args, "pw");
+        // Opened: whatever the command then says of the data (no shifts set up, say).
+        EXPECT_FALSE(r.err.contains(QStringLiteral("密码")) || r.err.contains(QStringLiteral("无法打开"))) << r.err.toStdString();
+        EXPECT_NE(r.status, 2);
+    }
+}
+
 TEST_F(PasswordCli, RefusalsLeaveTheFileAsItWas)
 {
     struct Case {
