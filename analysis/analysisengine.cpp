@@ -165,6 +165,7 @@ void AnalysisEngine::workerEnded(const RunResult& result, const QString& error)
 // list, and that employee's last analysed day as the selection's day.
 void AnalysisEngine::runEnded(const RunResult& result)
 {
+    m_lastRun = result;
     m_stopped = result.stopped;
     if (result.lastDay) {
         Selection& s = m_session.selection();

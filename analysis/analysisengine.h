@@ -35,6 +35,8 @@ public:
     // The last run ended on a stop request (while it runs: a stop was asked).
     bool wasStopped() const { return m_stopped; }
     QString caption() const { return m_caption; }
+    // How the last run ended: its employees and days among it.
+    const RunResult& lastRun() const { return m_lastRun; }
 
 signals:
     void captionChanged(const QString& caption);
@@ -62,6 +64,7 @@ private:
     std::vector<RunJob> allJobs();
 
     Session& m_session;
+    RunResult m_lastRun;
     QString m_caption = QStringLiteral("分析数据");
     bool m_displaySuspended = false;
     bool m_stopped = false;

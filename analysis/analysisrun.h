@@ -31,6 +31,8 @@ struct RunResult {
     bool stopped = false;
     int lastRow = -1;                   // the employee list's row of the employee analysed last
     std::optional<AnalysedDay> lastDay; // that employee's last analysed day, if any
+    int employees = 0;                  // employees started
+    qint64 days = 0;                    // days analysed and written
 };
 
 namespace AnalysisRun {

@@ -85,6 +85,7 @@ void EmployeeRun::run(const QString& employee, const RunSettings& settings, cons
             writing = true;
             writer.apply(writes);
             ++daysDone;
+            ++out.days;
             out.lastDay = model.currentDay();
         } catch (const TvError& e) {
             flushLines(model);

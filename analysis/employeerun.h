@@ -10,6 +10,7 @@ class ProgressPanel;
 struct RunOutcome {
     bool stopped = false;
     std::optional<AnalysedDay> lastDay; // the last day it analysed
+    int days = 0;                       // days analysed and written
 };
 
 // One employee's run on a connection: reads once, analyses day by day in
