@@ -50,8 +50,8 @@ struct Profile {
 };
 
 // --quick fits a CI run on two cores; the default takes its time.
-const Profile Quick{{1200, 20000, 300, 3000}, 20};
-const Profile Large{{6000, 65000, 400, 6000}, 60};
+const Profile Quick{{1200, 20000, 300, 3000, 1000}, 20};
+const Profile Large{{6000, 65000, 400, 6000, 6000}, 60};
 
 // from empty: no file at all.
 void copyFresh(const QString& from, const QString& to)

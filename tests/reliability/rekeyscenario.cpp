@@ -33,7 +33,7 @@ public:
         {
             auto db = Database::open(path, Database::OpenMode::CreateNew);
             PunchGenOptions month;
-            month.employees = m_sizes.archiveEmployees;
+            month.employees = m_sizes.rekeyEmployees;
             insertPunches(*db, month);
             m_before = fingerprint(*db);
             closeCheckpointed(db);

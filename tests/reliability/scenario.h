@@ -20,6 +20,7 @@ struct Sizes {
     int importFileRows;      // punches in the imported .xls (at most 65,535)
     int analyseEmployees;    // a month of each, analysed
     int archiveEmployees;    // a month of each, moved into the archive
+    int rekeyEmployees;      // a month of each, in the file whose password changes
 };
 
 // One command under test: its pristine database, its arguments, and what a
