@@ -9,8 +9,13 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 step() { echo "== $1 ($(( $(date +%s) - started )) s)"; }
 
+# Line tables only: backtraces and sanitizer reports keep their file and
+# line, and the two builds take a good deal less time than with full -g.
+DEBUG_FLAGS="-O2 -g1 -DNDEBUG"
+
 step "plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$DEBUG_FLAGS" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$DEBUG_FLAGS"
 cmake --build build -j2
 step "tests"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
@@ -21,7 +26,8 @@ fi
 
 step "sanitizer build"
 CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTV_SANITIZE=ON -DTV_FUZZ=ON -DTV_BENCH=OFF
+  -DTV_SANITIZE=ON -DTV_FUZZ=ON -DTV_BENCH=OFF \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$DEBUG_FLAGS" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$DEBUG_FLAGS"
 cmake --build build-san -j2
 step "tests under sanitizers"
 . scripts/sanitizers/env.sh
