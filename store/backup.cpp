@@ -1,6 +1,7 @@
 #include "store/backup.h"
 #include "store/database.h"
 #include "store/privatefile.h"
+#include "store/scratchfiles.h"
 #include "store/databasekey.h"
 #include "store/errors.h"
 #include <QCoreApplication>
@@ -28,19 +29,6 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 [[noreturn]] void refuse(const QString& target, const QString& why)
 {
     throw DatabaseError(QStringLiteral("无法写入备份“%1”：%2。操作未执行，数据未改变。").arg(native(target), why));
-}
-
-void removeScratch(const QString& scratch)
-{
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(scratch + QLatin1String(suffix));
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 constexpr int PagesPerStep = 1024;
@@ -107,14 +95,14 @@ template <class NameFor>
 QString writeAndLink(Database& db, Backup::Through through, const QString& folder, const QString& scratch, NameFor nameFor,
                      int attempts, const WorkCheck& check = {})
 {
-    removeScratch(scratch);
+    ScratchFiles::remove(scratch);
     try {
         exportInto(db, through, scratch, check);
     } catch (const WorkStopped&) {
-        removeScratch(scratch);
+        ScratchFiles::remove(scratch);
         throw;
     } catch (const TvError& e) {
-        removeScratch(scratch);
+        ScratchFiles::remove(scratch);
         refuse(nameFor(0), e.message());
     }
     const QByteArray from = QFile::encodeName(scratch);
@@ -122,32 +110,18 @@ QString writeAndLink(Database& db, Backup::Through through, const QString& folde
         const QString target = nameFor(i);
         // link() never replaces: a name taken meanwhile is passed over.
         if (::link(from.constData(), QFile::encodeName(target).constData()) == 0) {
-            removeScratch(scratch);
-            syncFolder(folder);
+            ScratchFiles::remove(scratch);
+            ScratchFiles::syncFolder(folder);
             return target;
         }
         const int error = errno;
         if (error != EEXIST) {
-            removeScratch(scratch);
+            ScratchFiles::remove(scratch);
             refuse(target, QString::fromLocal8Bit(strerror(error)));
         }
     }
-    removeScratch(scratch);
+    ScratchFiles::remove(scratch);
     refuse(nameFor(0), QStringLiteral("文件已存在"));
-}
-
-// Left by a process killed while it wrote; never one being written, since
-// every backup into the folder is taken under the database's write lock or
-// by a living process.
-void removeAbandonedScratch(const QDir& folder)
-{
-    for (const QString& name : folder.entryList({QStringLiteral(".kq-*")}, QDir::Files | QDir::Hidden)) {
-        const qsizetype mark = name.lastIndexOf(ScratchMark);
-        if (mark < 0) continue;
-        const pid_t pid = pid_t(name.mid(mark + ScratchMark.size()).section(u'-', 0, 0).toLongLong());
-        if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
-        QFile::remove(folder.filePath(name));
-    }
 }
 
 void keepNewest(const QDir& folder)
@@ -180,11 +154,11 @@ QString folderFor(const QString& databasePath)
 
 void writeRekeyed(Database& held, const QString& file, const QByteArray& password)
 {
-    removeScratch(file);
+    ScratchFiles::remove(file);
     try {
         exportThrough(&held, file, {}, password);
     } catch (...) {
-        removeScratch(file);
+        ScratchFiles::remove(file);
         throw;
     }
 }
@@ -197,7 +171,10 @@ QString writeToFolder(Database& db, Through through, const WorkCheck& check)
     constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!(QFileInfo(folder).permissions() & anyWrite)) refuse(folder, QStringLiteral("备份文件夹是只读的"));
     const QDir dir(folder);
-    removeAbandonedScratch(dir);
+    // Left by a process killed while it wrote; never one being written, since
+    // every backup into the folder is taken under the database's write lock or
+    // by a living process.
+    ScratchFiles::removeAbandoned(dir, QStringLiteral(".kq-*"), ScratchMark);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString scratch =
         dir.filePath(QStringLiteral(".kq-%1.mdb%2%3").arg(stamp, ScratchMark).arg(QCoreApplication::applicationPid()));

@@ -4,6 +4,7 @@
 #include "store/databasekey.h"
 #include "store/errors.h"
 #include "store/passwords.h"
+#include "store/scratchfiles.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -27,19 +28,6 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
     throw DatabaseError(QStringLiteral("无法更改数据库“%1”的密码：%2。数据库未改变。").arg(native(path), why));
 }
 
-void removeFile(const QString& file)
-{
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
-}
-
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool syncFile(const QString& file)
 {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
@@ -47,19 +35,6 @@ bool syncFile(const QString& file)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
-}
-
-// Copies left by a process killed while it rekeyed; never one being written,
-// since that process holds the file.
-void removeAbandoned(const QString& path)
-{
-    const QFileInfo info(path);
-    const QDir dir = info.absoluteDir();
-    for (const QString& name : dir.entryList({info.fileName() + ScratchMark + u'*'}, QDir::Files | QDir::Hidden)) {
-        const pid_t pid = pid_t(name.mid(name.lastIndexOf(ScratchMark) + ScratchMark.size()).section(u'-', 0, 0).toLongLong());
-        if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
-        QFile::remove(dir.filePath(name));
-    }
 }
 
 qint64 count(sqlite3* db, const char* sql)
@@ -122,13 +97,16 @@ QString rekey(std::unique_ptr<Database> held, const QByteArray& newPassword)
 {
     const QString path = held->path();
     held->requireWritable();
-    removeAbandoned(path);
+    // Copies left by a process killed while it rekeyed; never one being
+    // written, since that process holds the file.
+    const QFileInfo info(path);
+    ScratchFiles::removeAbandoned(info.absoluteDir(), info.fileName() + ScratchMark + u'*', ScratchMark);
     const QString kept = Backup::writeToFolder(*held, Backup::Through::SameConnection);
     const QString scratch = path + ScratchMark + QString::number(QCoreApplication::applicationPid());
     Backup::writeRekeyed(*held, scratch, newPassword);
     const QString problem = checkCopy(scratch, newPassword, *held);
     if (!problem.isEmpty() || !syncFile(scratch)) {
-        removeFile(scratch);
+        ScratchFiles::remove(scratch);
         refuse(path, problem.isEmpty() ? QStringLiteral("无法写入新文件") : problem);
     }
     // The log folded in and gone, so that no -wal of the old key is left
@@ -136,10 +114,10 @@ QString rekey(std::unique_ptr<Database> held, const QByteArray& newPassword)
     held->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
     if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(strerror(errno));
-        removeFile(scratch);
+        ScratchFiles::remove(scratch);
         refuse(path, why);
     }
-    syncFolder(QFileInfo(path).absolutePath());
+    ScratchFiles::syncFolder(QFileInfo(path).absolutePath());
     held.reset();
     Passwords::remember(path, newPassword);
     return kept;

@@ -6,6 +6,7 @@
 #include "store/passwords.h"
 #include "store/privatefile.h"
 #include "store/schema.h"
+#include "store/scratchfiles.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,6 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 [[noreturn]] void refuse(const QString& why)
 {
     throw DatabaseError(QStringLiteral("无法恢复：%1。数据库未改变。").arg(why));
-}
-
-void removeScratch(const QString& scratch)
-{
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(scratch + QLatin1String(suffix));
 }
 
 // The backup as it must be to take kq.mdb's place: keyed, with every table
@@ -83,14 +79,6 @@ QString copyPrivately(const QString& from, const QString& to)
     return QString();
 }
 
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // The current file, held so that no other connection can open it while it
 // is copied and replaced; its log is folded in and removed, so no -wal of the
 // old file is left beside the new one.
@@ -108,7 +96,7 @@ QString replaceHeld(const QString& databasePath, const QString& scratch)
     held->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
     if (::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(databasePath).constData()) != 0)
         refuse(QString::fromLocal8Bit(strerror(errno)));
-    syncFolder(QFileInfo(databasePath).absolutePath());
+    ScratchFiles::syncFolder(QFileInfo(databasePath).absolutePath());
     return kept;
 }
 
@@ -128,12 +116,12 @@ QString replaceWith(const QString& linkOrFile, const QString& backupFile)
     if (source.canonicalFilePath() == QFileInfo(databasePath).canonicalFilePath())
         refuse(QStringLiteral("“%1”就是当前的数据库").arg(native(backupFile)));
     const QString scratch = databasePath + QStringLiteral(".restore-%1").arg(QCoreApplication::applicationPid());
-    removeScratch(scratch);
+    ScratchFiles::remove(scratch);
     // The backup is not the database: copying it is safe, and the checks
     // then never write to the user's file.
     const QString copyError = copyPrivately(backupFile, scratch);
     if (!copyError.isEmpty()) {
-        removeScratch(scratch);
+        ScratchFiles::remove(scratch);
         refuse(QStringLiteral("无法复制“%1”（%2）").arg(native(backupFile), copyError));
     }
     try {
@@ -146,14 +134,14 @@ QString replaceWith(const QString& linkOrFile, const QString& backupFile)
         } else if (::link(QFile::encodeName(scratch).constData(), QFile::encodeName(databasePath).constData()) != 0) {
             refuse(QString::fromLocal8Bit(strerror(errno)));
         }
-        removeScratch(scratch);
+        ScratchFiles::remove(scratch);
         Passwords::remember(scratch, {});
         // The file is now keyed as the backup was.
         Passwords::remember(databasePath, password);
         return kept;
     } catch (...) {
         Passwords::remember(scratch, {});
-        removeScratch(scratch);
+        ScratchFiles::remove(scratch);
         throw;
     }
 }
