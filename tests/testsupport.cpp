@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "screenshots.h"
 #include "store/backup.h"
 #include "store/database.h"
 #include <QDir>
@@ -18,7 +19,7 @@ Database& TempDb::db()
 }
 
 QString fixturePath(const QString& name) { return QStringLiteral(TV_SOURCE_DIR "/tests/data/") + name; }
-QString screenshotPath(const QString& name) { return QStringLiteral(TV_BINARY_DIR "/screenshots/") + name; }
+QString screenshotPath(const QString& name) { return screenshotDir() + u'/' + name; }
 
 QByteArray fileBytes(const QString& path)
 {

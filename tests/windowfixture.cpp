@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "screenshots.h"
 #include "widgets/dialogs.h"
 #include <QWidget>
 
@@ -19,5 +20,5 @@ void WindowFixture::insertSampleShifts(Database& db)
 
 void WindowFixture::keepScreenshot(QWidget* window, const QString& name)
 {
-    window->grab().save(QStringLiteral(TV_BINARY_DIR "/screenshots/%1.png").arg(name));
+    window->grab().save(screenshotDir() + QStringLiteral("/%1.png").arg(name));
 }

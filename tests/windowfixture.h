@@ -20,7 +20,7 @@ public:
     // The sample's two shifts, 白班 (four punches) and 中班 (two), both on.
     static void insertSampleShifts(Database& db);
     // The window as the test left it, for a person to look at, under the
-    // build folder's screenshots/NAME.png.
+    // build folder's screenshots/<locale>/NAME.png.
     static void keepScreenshot(QWidget* window, const QString& name);
 
 private:

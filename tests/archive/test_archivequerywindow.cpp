@@ -1,3 +1,4 @@
+#include "screenshots.h"
 #include "widgets/dialogs.h"
 #include "widgets/gridview.h"
 #include "app/mainwindow.h"
@@ -154,7 +155,7 @@ private slots:
         QCOMPARE(printedOut.split(u'\f', Qt::SkipEmptyParts).size(), 2);
         QVERIFY(printedOut.indexOf(QStringLiteral("员工49")) < printedOut.indexOf(QStringLiteral("员工00")));
 
-        const QString kept = QStringLiteral(TV_BINARY_DIR "/screenshots/archive-query-print.pdf");
+        const QString kept = screenshotDir() + QStringLiteral("/archive-query-print.pdf");
         QFile::remove(kept);
         QFile::copy(pdf, kept);
         QProcess text;

@@ -1,4 +1,5 @@
 #include "pdftools.h"
+#include "screenshots.h"
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -63,8 +64,8 @@ std::vector<PdfWord> pdfWords(const QString& pdf)
 
 QStringList keepPagesAsPng(const QString& pdf, const QString& name, int dpi)
 {
-    const QString prefix = QStringLiteral(TV_BINARY_DIR "/screenshots/") + name;
-    QDir dir(QStringLiteral(TV_BINARY_DIR "/screenshots"));
+    QDir dir(screenshotDir());
+    const QString prefix = dir.filePath(name);
     for (const QString& f : dir.entryList({name + QStringLiteral("-*.png")}, QDir::Files)) dir.remove(f);
     runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), pdf, prefix});
     QStringList files;

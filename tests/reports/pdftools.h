@@ -15,7 +15,7 @@ struct PdfWord {
 int pdfPages(const QString& pdf);
 QString pdfText(const QString& pdf, int firstPage = 0, int lastPage = 0);
 std::vector<PdfWord> pdfWords(const QString& pdf);
-// Renders every page to <build>/screenshots/<name>-<n>.png; returns the files.
+// Renders every page to <build>/screenshots/<locale>/<name>-<n>.png; returns the files.
 QStringList keepPagesAsPng(const QString& pdf, const QString& name, int dpi = 100);
 
 constexpr double PointsPerMm = 72.0 / 25.4;
