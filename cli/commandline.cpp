@@ -9,7 +9,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     const QCommandLineOption database(QStringLiteral("db"), QString(), QStringLiteral("FILE"), QStringLiteral("kq.mdb"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({database, help, version});
+    const QCommandLineOption manual(QStringLiteral("man"));
+    parser.addOptions({database, help, version, manual});
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -22,6 +23,10 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         line.request = Request::Version;
+        return line;
+    }
+    if (parser.isSet(manual)) {
+        line.request = Request::Manual;
         return line;
     }
     line.databasePath = parser.value(database);

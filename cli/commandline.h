@@ -5,7 +5,7 @@
 // What tallyvane-cli was asked, from one parse of its arguments. Options are
 // read up to the command name; what follows it is the command's own.
 struct CommandLine {
-    enum class Request { RunCommand, Help, Version, CommandHelp, Mistake };
+    enum class Request { RunCommand, Help, Version, Manual, CommandHelp, Mistake };
 
     // arguments as in argv, the program first.
     static CommandLine parse(const QStringList& arguments);

@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "cli/commandline.h"
 #include "cli/filepeeker.h"
+#include "cli/manpage.h"
 #include "cli/passwordprompt.h"
 #include "store/errors.h"
 #include <QCoreApplication>
@@ -17,6 +18,14 @@ namespace {
 
 const QString Program = QStringLiteral("tallyvane-cli");
 
+std::vector<Command*> sortedCommands()
+{
+    std::vector<Command*> cmds;
+    for (auto& c : commandRegistry()) cmds.push_back(c.get());
+    std::sort(cmds.begin(), cmds.end(), [](Command* a, Command* b) { return a->name() < b->name(); });
+    return cmds;
+}
+
 // One line of the usage's lists; a long left side still keeps a blank.
 void printEntry(QTextStream& s, const QString& left, const QString& right)
 {
@@ -31,11 +40,9 @@ void printUsage(QTextStream& s)
     printEntry(s, QStringLiteral("--db FILE, --db=FILE"), QStringLiteral("the database (default kq.mdb)"));
     printEntry(s, QStringLiteral("-h, --help"), QStringLiteral("this text"));
     printEntry(s, QStringLiteral("--version"), QStringLiteral("the program's name and version"));
+    printEntry(s, QStringLiteral("--man"), QStringLiteral("this text as a manual page (roff)"));
     s << "\ncommands:\n";
-    std::vector<Command*> cmds;
-    for (auto& c : commandRegistry()) cmds.push_back(c.get());
-    std::sort(cmds.begin(), cmds.end(), [](Command* a, Command* b) { return a->name() < b->name(); });
-    for (Command* c : cmds) printEntry(s, c->usage(), c->description());
+    for (Command* c : sortedCommands()) printEntry(s, c->usage(), c->description());
 }
 
 void printCommandUsage(QTextStream& s, const Command& c)
@@ -115,6 +122,9 @@ int main(int argc, char** argv)
         return 0;
     case CommandLine::Request::Version:
         out << Program << ' ' << TV_VERSION << '\n';
+        return 0;
+    case CommandLine::Request::Manual:
+        printManPage(out, QStringLiteral(TV_VERSION), sortedCommands());
         return 0;
     case CommandLine::Request::Mistake:
         if (!line.mistake.isEmpty()) err << line.mistake << '\n';

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -23,11 +24,36 @@ QString normaliseBreaks(QString text)
 
 } // namespace
 
-HelpFile::HelpFile(QString path) : m_path(std::move(path)) {}
-
-QString HelpFile::defaultPath()
+HelpFile::HelpFile(QString path, QString savePath)
+    : m_path(std::move(path)), m_savePath(savePath.isEmpty() ? m_path : std::move(savePath))
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.txt"));
+}
+
+HelpFile::Places HelpFile::systemPlaces()
+{
+    Places p;
+    p.appDir = QCoreApplication::applicationDirPath();
+    p.userDataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // <prefix>/bin/tallyvane finds <prefix>/share first: a package unpacked
+    // elsewhere than /usr still reads its own help, not another version's.
+    p.dataDirs << QDir::cleanPath(p.appDir + QStringLiteral("/../share"));
+    for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (d != p.userDataDir) p.dataDirs << d;
+    return p;
+}
+
+HelpFile HelpFile::locate(const Places& places)
+{
+    const QString name = QStringLiteral("help.txt");
+    const QString beside = QDir(places.appDir).filePath(name);
+    if (QFileInfo::exists(beside)) return HelpFile(beside);
+    const QString own = QDir(places.userDataDir).filePath(QStringLiteral("tallyvane/") + name);
+    if (!places.userDataDir.isEmpty() && QFileInfo::exists(own)) return HelpFile(own);
+    for (const QString& dir : places.dataDirs) {
+        const QString installed = QDir(dir).filePath(QStringLiteral("tallyvane/") + name);
+        if (QFileInfo::exists(installed)) return HelpFile(installed, places.userDataDir.isEmpty() ? beside : own);
+    }
+    return HelpFile(beside);
 }
 
 QString HelpFile::decode(const QByteArray& bytes, Encoding& encoding)
@@ -85,13 +111,16 @@ QString HelpFile::load()
 
 void HelpFile::save(const QString& text)
 {
-    // A missing file is created in UTF-8; an existing one keeps the encoding it was read in.
-    if (!QFileInfo::exists(m_path)) {
+    // A missing file is created in UTF-8; an existing one keeps the encoding
+    // it was read in, and so does the user's first copy of the installed one.
+    if (m_savePath == m_path && !QFileInfo::exists(m_path)) {
         m_encoding = Encoding::Utf8;
         m_lineBreak = LineBreak::CrLf;
     }
     const QByteArray bytes = encode(text, m_encoding, m_lineBreak);
-    QSaveFile f(m_path);
+    QDir().mkpath(QFileInfo(m_savePath).absolutePath());
+    QSaveFile f(m_savePath);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw TvError(QStringLiteral("无法创建文件“%1”：%2").arg(fullPath(m_path), f.errorString()));
+        throw TvError(QStringLiteral("无法创建文件“%1”：%2").arg(fullPath(m_savePath), f.errorString()));
+    m_path = m_savePath;
 }

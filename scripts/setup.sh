@@ -8,6 +8,7 @@ PKGS="build-essential cmake ninja-build pkg-config
  libgtest-dev googletest
  clang libclang-rt-14-dev
  libfontconfig-dev qt6-translations-l10n
+ librsvg2-bin desktop-file-utils lintian file
  fonts-noto-cjk fonts-wqy-zenhei fonts-liberation xvfb xauth poppler-utils sqlite3"
 missing=""
 for p in $PKGS; do

@@ -24,7 +24,8 @@ void openAddress(QWidget* owner, const char* address)
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget* parent, const QString& helpPath) : QWidget(parent, Qt::Window), m_file(helpPath)
+HelpWindow::HelpWindow(QWidget* parent, const QString& helpPath) : QWidget(parent, Qt::Window),
+      m_file(helpPath.isEmpty() ? HelpFile::locate() : HelpFile(helpPath))
 {
     setObjectName(QStringLiteral("FKQ_JS"));
     setWindowTitle(QStringLiteral("帮助"));

@@ -11,7 +11,8 @@ class QPushButton;
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit HelpWindow(QWidget* parent = nullptr, const QString& helpPath = HelpFile::defaultPath());
+    // helpPath empty: the help file where HelpFile::locate finds it.
+    explicit HelpWindow(QWidget* parent = nullptr, const QString& helpPath = QString());
 
     QPlainTextEdit* helpMemo() const { return m_memo; }
     QPushButton* downloadButton() const { return m_download; }

@@ -2,6 +2,7 @@
 #include "store/errors.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,6 +134,55 @@ TEST_F(HelpFileTest, AReadOnlyFileIsNotReplaced)
     EXPECT_EQ(f.load(), QStringLiteral("old"));
     EXPECT_THROW(f.save(QStringLiteral("new")), TvError);
     EXPECT_EQ(readBytes(path()), QByteArray("old"));
+}
+
+// Where the file is read and saved: from a build folder (beside the
+// executable), installed under a prefix, and with the user's own copy.
+TEST_F(HelpFileTest, FoundBesideTheProgramOrInstalledAndSavedAsTheUsersCopy)
+{
+    struct Case {
+        const char* what;
+        QStringList present; // files made under the scratch root
+        const char* read;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"build folder", {"usr/bin/help.txt", "usr/share/tallyvane/help.txt"}, "usr/bin/help.txt", "usr/bin/help.txt"},
+        {"installed", {"usr/share/tallyvane/help.txt", "xdg/tallyvane/help.txt"}, "usr/share/tallyvane/help.txt",
+         "home/tallyvane/help.txt"},
+        {"from XDG_DATA_DIRS", {"xdg/tallyvane/help.txt"}, "xdg/tallyvane/help.txt", "home/tallyvane/help.txt"},
+        {"user's copy", {"home/tallyvane/help.txt", "usr/share/tallyvane/help.txt"}, "home/tallyvane/help.txt",
+         "home/tallyvane/help.txt"},
+        {"nowhere", {}, "usr/bin/help.txt", "usr/bin/help.txt"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        const QDir r(root.path());
+        for (const QString& f : c.present) {
+            ASSERT_TRUE(r.mkpath(QFileInfo(r.filePath(f)).path()));
+            writeBytes(r.filePath(f), f.toUtf8());
+        }
+        const HelpFile::Places places{r.filePath("usr/bin"), r.filePath("home"),
+                                      {QDir::cleanPath(r.filePath("usr/bin/../share")), r.filePath("xdg")}};
+        HelpFile h = HelpFile::locate(places);
+        EXPECT_EQ(h.path(), r.filePath(c.read)) << c.what;
+        EXPECT_EQ(h.savePath(), r.filePath(c.saved)) << c.what;
+    }
+
+    // An edit of the installed text lands in the user's copy, in the
+    // installed file's encoding and breaks, and is what is read next.
+    QTemporaryDir root;
+    const QDir r(root.path());
+    ASSERT_TRUE(r.mkpath("usr/share/tallyvane"));
+    writeBytes(r.filePath("usr/share/tallyvane/help.txt"), "one\ntwo");
+    const HelpFile::Places places{r.filePath("usr/bin"), r.filePath("home"), {r.filePath("usr/share")}};
+    HelpFile h = HelpFile::locate(places);
+    EXPECT_EQ(h.load(), QStringLiteral("one\ntwo"));
+    h.save(QStringLiteral("one\ntwo\nmine"));
+    EXPECT_EQ(readBytes(r.filePath("home/tallyvane/help.txt")), QByteArray("one\ntwo\nmine"));
+    EXPECT_EQ(readBytes(r.filePath("usr/share/tallyvane/help.txt")), QByteArray("one\ntwo"));
+    EXPECT_EQ(h.load(), QStringLiteral("one\ntwo\nmine"));
+    EXPECT_EQ(HelpFile::locate(places).path(), r.filePath("home/tallyvane/help.txt"));
 }
 
 } // namespace
