@@ -1,4 +1,5 @@
 #pragma once
+#include "session/leave.h"
 #include "session/runsettings.h"
 #include "store/datetime.h"
 #include <QString>
@@ -41,4 +42,6 @@ struct RunInput {
     std::vector<SwitchRow> switches;
     RunSettings settings;
     Value postPassEmployee;         // the punch list's employee, whose leftovers the run marks
+    // The employee's half days of leave: their slots are left out of the day's walk.
+    std::vector<std::pair<DateTime, LeaveHalf>> halfDaysOff;
 };

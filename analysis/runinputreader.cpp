@@ -93,5 +93,7 @@ RunInput RunInputReader::read(Database& db, const QString& employee, const RunSe
     readPunches(db, employee, in.punches);
     readSlots(db, in.slotRows);
     readSwitches(db, in.switches);
+    for (const LeaveEntry& e : LeaveBook::halfDays(db, employee))
+        in.halfDaysOff.emplace_back(DateTime::fromParts(e.from.year(), e.from.month(), e.from.day()), e.half);
     return in;
 }

@@ -41,10 +41,23 @@ void DayModel::walkChosenShift()
         if (m_slots[i].cz == -1) walk.push_back(i);
     stableSortFew(walk, [&](int a, int b) { return m_slotKinds[a].position < m_slotKinds[b].position; });
     const DateTime day = dayStart(m_day.day);
-    for (int i : walk) {
-        SlotRow& s = m_slots[i];
+    // A half day of leave: the first half of the slots (上午) or the rest
+    // (下午; the middle one of an odd count) answer no punch and miss none.
+    size_t skipFrom = walk.size(), skipTo = walk.size();
+    for (const auto& [offDay, half] : m_input->halfDaysOff)
+        if (offDay == day) {
+            skipFrom = half == LeaveHalf::Am ? 0 : walk.size() / 2;
+            skipTo = half == LeaveHalf::Am ? walk.size() / 2 : walk.size();
+        }
+    for (size_t k = 0; k < walk.size(); ++k) {
+        SlotRow& s = m_slots[walk[k]];
         const DateTime T = day.addSeconds(slotSeconds(s));
         const QString& c = s.dkc;
+        if (k >= skipFrom && k < skipTo) {
+            // The overnight rule still measures from the shift's start.
+            if (c == QLatin1String("1/4") || c == QLatin1String("1/2") || c == QLatin1String("1/1")) m_onDutyTime = T;
+            continue;
+        }
         if (c == QLatin1String("1/4") || c == QLatin1String("1/2")) evaluateFirstOnDuty(T);
         else if (c == QLatin1String("3/4")) evaluateThirdOnDuty(T);
         else if (c == QLatin1String("1/1")) evaluateOnlySlot(T);

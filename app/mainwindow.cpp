@@ -213,7 +213,17 @@ void MainWindow::buildGrids()
     connect(m_punchGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (!m_punchMenu->isEmpty()) m_punchMenu->popup(m_punchGrid->viewport()->mapToGlobal(p));
     });
-    body->addWidget(m_punchGrid, 1);
+    auto* punchColumn = new QVBoxLayout;
+    punchColumn->setContentsMargins(0, 0, 0, 0);
+    punchColumn->setSpacing(0);
+    m_leaveNote = new QLabel(this);
+    m_leaveNote->setObjectName(QStringLiteral("leaveNote"));
+    m_leaveNote->setStyleSheet(QStringLiteral("QLabel { background: #E0F2F1; color: #00695C; padding: 3px; }"));
+    m_leaveNote->setWordWrap(true);
+    m_leaveNote->hide();
+    punchColumn->addWidget(m_leaveNote);
+    punchColumn->addWidget(m_punchGrid, 1);
+    body->addLayout(punchColumn, 1);
 }
 
 void MainWindow::showEvent(QShowEvent* e)

@@ -28,6 +28,8 @@ public:
     Session& session() { return m_session; }
     AppWindows& windows() { return m_windows; }
     GridView* punchGrid() const { return m_punchGrid; }
+    // Above the punch grid: the leave of the clicked day, hidden when none.
+    QLabel* leaveNote() const { return m_leaveNote; }
     GridView* employeeGrid() const { return m_employeeGrid; }
     QPlainTextEdit* progressMemo() const { return m_memo; }
     QToolButton* toolbarButton(int n) const { return m_buttons[n - 1]; }
@@ -79,6 +81,7 @@ private:
     QToolButton* m_buttons[10] = {};
     GridView* m_employeeGrid = nullptr;
     GridView* m_punchGrid = nullptr;
+    QLabel* m_leaveNote = nullptr;
     DataSetModel* m_employeeModel = nullptr;
     DataSetModel* m_punchModel = nullptr;
     QPlainTextEdit* m_memo = nullptr;

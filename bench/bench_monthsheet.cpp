@@ -1,15 +1,37 @@
 // The monthly sheet of 500 employees over 31 days: computed, as PDF and as a
-// workbook. Aims: 0.2 s, 2 s and 1 s.
+// workbook. Aims: 0.2 s, 2 s and 1 s. Then computed again with 2,000 leave
+// entries: aim within 1.2 times the time without them.
 #include "bench/punchgen.h"
 #include "reports/monthsheet.h"
 #include "reports/monthsheetreport.h"
 #include "reports/monthsheetxlsx.h"
 #include "reports/workcalendar.h"
+#include "review/leaveregister.h"
 #include "store/database.h"
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+// The median of five computations, in seconds.
+double sheetSeconds(Database& db)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const MonthSheet s = MonthSheet::compute(db, 2010, 12);
+        runs.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[2];
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,5 +61,33 @@ int main(int argc, char** argv)
     t.restart();
     exportMonthSheetXlsx(dir.filePath(QStringLiteral("m.xlsx")), sheet);
     std::printf("workbook: %.3f s (aim 1 s)\n", t.elapsed() / 1000.0);
+
+    const double without = sheetSeconds(*db);
+    // Four entries a person: a whole day, three days over a weekend, a morning, an afternoon.
+    std::vector<LeaveEntry> entries;
+    int k = 0;
+    for (const auto& row : db->query(QStringLiteral("select distinct ygbh from kqk order by ygbh")).rows) {
+        const QString ygbh = row[0].toText();
+        const int base = 1 + (k++ % 6);
+        auto entry = [&](int type, int from, int to, LeaveHalf half) {
+            LeaveEntry e;
+            e.ygbh = ygbh;
+            e.type = type % LeaveTypes::Count;
+            e.from = QDate(2010, 12, from);
+            e.to = QDate(2010, 12, to);
+            e.half = half;
+            entries.push_back(e);
+        };
+        entry(k, base, base, LeaveHalf::All);
+        entry(k + 1, base + 9, base + 11, LeaveHalf::All);
+        entry(k + 2, base + 16, base + 16, LeaveHalf::Am);
+        entry(k + 3, base + 23, base + 23, LeaveHalf::Pm);
+    }
+    t.restart();
+    LeaveRegister(*db).add(entries);
+    std::printf("leave: %zu entries registered in %.3f s\n", entries.size(), t.elapsed() / 1000.0);
+    const double with = sheetSeconds(*db);
+    std::printf("sheet, median of 5: %.3f s without leave, %.3f s with it: %.2f times (aim 1.2)\n", without, with,
+                with / without);
     return 0;
 }

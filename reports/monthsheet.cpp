@@ -48,16 +48,39 @@ QString dayMark(const DayFlags& f)
     return m.isEmpty() ? QStringLiteral("√") : m;
 }
 
+// The leave marks of a day, the morning's first.
+QString leaveMarks(const MonthSheetCell& cell)
+{
+    QString m;
+    for (const auto& l : cell.leave)
+        if (l.half != LeaveHalf::Pm) m += LeaveTypes::mark(l.type);
+    for (const auto& l : cell.leave)
+        if (l.half == LeaveHalf::Pm) m += LeaveTypes::mark(l.type);
+    return m;
+}
+
 void finishRow(MonthSheetRow& row, const MonthSheet& sheet, const QDate& today)
 {
     for (int d = 0; d < int(row.days.size()); ++d) {
         MonthSheetCell& cell = row.days[d];
+        // Halves of a day, 2 for a whole one.
+        int leaveHalves = 0, workHalves = 0;
+        for (const auto& l : cell.leave) {
+            const int halves = l.half == LeaveHalf::All ? 2 : 1;
+            leaveHalves += halves;
+            if (LeaveTypes::countsAsWork(l.type)) workHalves += halves;
+            row.totals[LeaveFirst + l.type] += halves / 2.0;
+        }
+        const bool wholeDayOff = leaveHalves >= 2;
         if (cell.punches.empty()) {
+            row.totals[AttendanceDays] += std::min(workHalves, 2) / 2.0;
             // A day still to come is no absence.
-            if (!sheet.isRestDay(d) && sheet.date(d) <= today) {
-                cell.mark = QStringLiteral("旷");
-                ++row.totals[AbsentDays];
-            }
+            const bool past = !sheet.isRestDay(d) && sheet.date(d) <= today;
+            if (wholeDayOff) cell.mark = leaveMarks(cell);
+            else if (past) {
+                cell.mark = leaveMarks(cell) + QStringLiteral("旷");
+                row.totals[AbsentDays] += leaveHalves ? 0.5 : 1;
+            } else cell.mark = leaveMarks(cell);
             continue;
         }
         std::sort(cell.punches.begin(), cell.punches.end(),
@@ -65,14 +88,15 @@ void finishRow(MonthSheetRow& row, const MonthSheet& sheet, const QDate& today)
         DayFlags flags;
         for (const MonthSheetPunch& p : cell.punches) {
             addPunch(flags, p);
-            if (p.bz == Late) { ++row.totals[LateCount]; row.totals[LateMinutes] += p.js; }
-            else if (p.bz == Early) { ++row.totals[EarlyCount]; row.totals[EarlyMinutes] += p.js; }
+            if (p.bz == Makeup && p.js != 0) ++row.totals[MakeupPunches];
+            if (wholeDayOff) continue; // nobody was due: nothing was late or missed
+            if (p.bz == Late) { ++row.totals[LateCount]; row.totals[LateMinutes] += double(p.js); }
+            else if (p.bz == Early) { ++row.totals[EarlyCount]; row.totals[EarlyMinutes] += double(p.js); }
             else if (p.bz == Missed) ++row.totals[MissedPunches];
-            else if (p.bz == Makeup && p.js != 0) ++row.totals[MakeupPunches];
         }
         ++row.totals[AttendanceDays];
         if (flags.noShift) ++row.totals[NoShiftDays];
-        cell.mark = dayMark(flags);
+        cell.mark = wholeDayOff ? leaveMarks(cell) : leaveMarks(cell) + dayMark(flags);
     }
 }
 
@@ -134,6 +158,26 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
         p.js = js.isNumber() ? js.toInt() : 0;
         sheet.m_rows[r->second].days[size_t(*it)].punches.push_back(std::move(p));
     }
+    // Leave on workdays, on every row of the employee's number; a number on
+    // leave without records this month gets a row of its own.
+    const std::vector<LeaveEntry> leave = LeaveBook::entries(db, sheet.m_first, last);
+    QHash<QString, std::vector<size_t>> rowsOfNumber;
+    if (!leave.empty())
+        for (size_t r = 0; r < sheet.m_rows.size(); ++r) rowsOfNumber[sheet.m_rows[r].ygbh].push_back(r);
+    for (const LeaveEntry& e : leave) {
+        std::vector<size_t>& rows = rowsOfNumber[e.ygbh];
+        if (rows.empty()) {
+            const auto [bm, xm] = LeaveBook::latestNames(db, e.ygbh);
+            if (!department.isEmpty() && bm != department) continue;
+            sheet.m_rows.push_back({bm, xm, e.ygbh, std::vector<MonthSheetCell>(size_t(days)), {}});
+            rows.push_back(sheet.m_rows.size() - 1);
+        }
+        for (QDate d = std::max(e.from, sheet.m_first); d <= std::min(e.to, last); d = d.addDays(1)) {
+            const int index = int(sheet.m_first.daysTo(d));
+            if (sheet.isRestDay(index)) continue;
+            for (size_t r : rows) sheet.m_rows[r].days[size_t(index)].leave.push_back({e.type, e.half, e.id});
+        }
+    }
     // The employee list groups by bm, xm, ygbh: that is its order.
     std::sort(sheet.m_rows.begin(), sheet.m_rows.end(), [](const MonthSheetRow& a, const MonthSheetRow& b) {
         return std::tie(a.bm, a.xm, a.ygbh) < std::tie(b.bm, b.xm, b.ygbh);
@@ -154,7 +198,27 @@ QStringList MonthSheet::totalTitles()
 {
     return {QStringLiteral("出勤天数"), QStringLiteral("迟到次数"), QStringLiteral("迟到分钟"),
             QStringLiteral("早退次数"), QStringLiteral("早退分钟"), QStringLiteral("未打卡"),
-            QStringLiteral("补卡"), QStringLiteral("无班次天数"), QStringLiteral("缺勤天数")};
+            QStringLiteral("补卡"), QStringLiteral("无班次天数"), QStringLiteral("缺勤天数"),
+            LeaveTypes::name(0), LeaveTypes::name(1), LeaveTypes::name(2), LeaveTypes::name(3),
+            LeaveTypes::name(4), LeaveTypes::name(5), LeaveTypes::name(6), LeaveTypes::name(7),
+            LeaveTypes::name(8)};
+}
+
+QString MonthSheet::totalText(double value)
+{
+    const qint64 whole = qint64(value);
+    return double(whole) == value ? QString::number(whole) : QString::number(value, 'f', 1);
+}
+
+std::vector<int> MonthSheet::shownTotals() const
+{
+    std::vector<int> out;
+    for (int t = 0; t < TotalCount; ++t) {
+        bool shown = t < LeaveFirst;
+        for (size_t r = 0; !shown && r < m_rows.size(); ++r) shown = m_rows[r].totals[size_t(t)] != 0;
+        if (shown) out.push_back(t);
+    }
+    return out;
 }
 
 QString MonthSheet::cellTooltip(const MonthSheetCell& cell)
@@ -180,7 +244,7 @@ QString MonthSheet::toTsv() const
     for (const MonthSheetRow& row : m_rows) {
         QStringList fields{row.bm, row.xm, row.ygbh};
         for (const MonthSheetCell& c : row.days) fields << c.mark;
-        for (qint64 t : row.totals) fields << QString::number(t);
+        for (double t : row.totals) fields << totalText(t);
         tsv.writeRow(fields);
     }
     stream.flush();
@@ -198,7 +262,10 @@ unsigned MonthSheet::markRgb(const QString& mark)
     case u'补': return 0x1565C0;
     case u'?': return 0x6A1B9A;
     case u'旷': return 0xB71C1C;
-    default: return 0x757575;
+    default:
+        for (int t = 0; t < LeaveTypes::Count; ++t)
+            if (mark.front() == LeaveTypes::mark(t).front()) return 0x00695C;
+        return 0x757575;
     }
 }
 
@@ -207,7 +274,8 @@ std::vector<std::pair<QString, QString>> MonthSheet::legend()
     return {{QStringLiteral("√"), QStringLiteral("正常")},   {QStringLiteral("迟"), QStringLiteral("迟到")},
             {QStringLiteral("早"), QStringLiteral("早退")},   {QStringLiteral("缺"), QStringLiteral("未打卡")},
             {QStringLiteral("补"), QStringLiteral("补卡")},   {QStringLiteral("?"), QStringLiteral("无班次")},
-            {QStringLiteral("·"), QStringLiteral("未分析")}, {QStringLiteral("旷"), QStringLiteral("工作日无记录")}};
+            {QStringLiteral("·"), QStringLiteral("未分析")}, {QStringLiteral("旷"), QStringLiteral("工作日无记录")},
+            {QStringLiteral("事病年调婚产丧差外"), QStringLiteral("请假、出差、外出")}};
 }
 
 QString MonthSheet::legendText()

@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/workcalendar.h"
+#include "session/leave.h"
 #include "store/datetime.h"
 #include <QDate>
 #include <QString>
@@ -19,25 +20,35 @@ struct MonthSheetPunch {
 };
 
 struct MonthSheetCell {
-    QString mark; // "√", "迟缺", "·", "旷" or empty
+    QString mark; // "√", "迟缺", "·", "旷", "事", "事迟" or empty
     std::vector<MonthSheetPunch> punches;
+    // The leave entries covering a workday: one, or the two halves of the day.
+    struct Leave {
+        int type;
+        LeaveHalf half;
+        qint64 id;
+    };
+    std::vector<Leave> leave;
 };
 
 // The totals after the day columns, in the order of MonthSheet::totalTitles().
 enum SheetTotal {
     AttendanceDays, LateCount, LateMinutes, EarlyCount, EarlyMinutes, MissedPunches, MakeupPunches, NoShiftDays,
-    AbsentDays, TotalCount
+    AbsentDays, LeaveFirst, TotalCount = LeaveFirst + LeaveTypes::Count
 };
 
 struct MonthSheetRow {
     QString bm, xm, ygbh;
     std::vector<MonthSheetCell> days; // day 1 at index 0
-    std::array<qint64, TotalCount> totals{};
+    // Counts, minutes and days; days may be halves (a half day of leave).
+    std::array<double, TotalCount> totals{};
 };
 
-// The monthly attendance sheet "考勤月报": one row per employee with records in
-// the month (in the employee list's order bm, xm, ygbh), one mark per day and
-// the month's totals. A record belongs to the day its nyr names.
+// The monthly attendance sheet "考勤月报": one row per employee with records or
+// leave in the month (in the employee list's order bm, xm, ygbh), one mark per
+// day and the month's totals. A record belongs to the day its nyr names.
+// Leave counts on workdays only: a whole day shows its mark alone and is no
+// absence; a half day shows its mark before the rest of the day's.
 class MonthSheet {
 public:
     // department empty: every department. Reads kqk, the work calendar and
@@ -59,6 +70,10 @@ public:
     QString title() const;
 
     static QStringList totalTitles();
+    // A total as the sheet prints it: "3", "0.5".
+    static QString totalText(double value);
+    // The totals a page shows: every one but the leave types nobody took.
+    std::vector<int> shownTotals() const;
     // The text of a cell's tooltip: the day's punches with status and js.
     static QString cellTooltip(const MonthSheetCell& cell);
     // The TSV the command line prints: bm xm ygbh 1..N totals, then one line a row.

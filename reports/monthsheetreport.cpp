@@ -26,7 +26,8 @@ public:
     {
         const QRectF page = device.pageLayout().paintRect(QPageLayout::Millimeter);
         m_width = page.width();
-        m_dayWidth = (m_width - BmWidth - XmWidth - YgbhWidth - TotalWidth * int(TotalCount)) / sheet.dayCount();
+        m_totals = sheet.shownTotals();
+        m_dayWidth = (m_width - BmWidth - XmWidth - YgbhWidth - TotalWidth * double(m_totals.size())) / sheet.dayCount();
         m_data = ReportFonts::font(FontRole::Data);
         m_data.setPointSizeF(7);
         m_small = m_data;
@@ -50,8 +51,9 @@ public:
             cell({x, y, m_dayWidth, HeadBand}, QString::number(d + 1), m_small, Qt::black, m_sheet.isRestDay(d));
             x += m_dayWidth;
         }
-        for (const QString& t : MonthSheet::totalTitles()) {
-            cell({x, y, TotalWidth, HeadBand}, t, m_small, Qt::black, false, true);
+        const QStringList titles = MonthSheet::totalTitles();
+        for (int t : m_totals) {
+            cell({x, y, TotalWidth, HeadBand}, titles[t], m_small, Qt::black, false, true);
             x += TotalWidth;
         }
     }
@@ -69,8 +71,8 @@ public:
                  m_sheet.isRestDay(d));
             x += m_dayWidth;
         }
-        for (qint64 t : row.totals) {
-            cell({x, y, TotalWidth, RowHeight}, QString::number(t), m_small, Qt::black, false);
+        for (int t : m_totals) {
+            cell({x, y, TotalWidth, RowHeight}, MonthSheet::totalText(row.totals[size_t(t)]), m_small, Qt::black, false);
             x += TotalWidth;
         }
     }
@@ -114,6 +116,7 @@ private:
     QPainter& m_p;
     const MonthSheet& m_sheet;
     double m_xPerMm, m_yPerMm, m_width = 0, m_dayWidth = 0;
+    std::vector<int> m_totals; // the totals shown, by SheetTotal
     QFont m_data, m_small, m_title;
 };
 

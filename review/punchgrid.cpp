@@ -1,5 +1,8 @@
 #include "review/punchgrid.h"
+#include "session/leave.h"
 #include "session/session.h"
+#include "store/datetexts.h"
+#include <QStringList>
 
 namespace PunchGrid {
 
@@ -13,6 +16,25 @@ void cellClick(Session& session)
     s.employeeNo = list.text(QStringLiteral("ygbh"));
     s.day = list.text(QStringLiteral("nyr"));
     list.refresh();
+}
+
+QString leaveNote(Session& session)
+{
+    const Selection& s = session.selection();
+    DateTime d;
+    if (s.employeeNo.isEmpty() || !DateTexts::tryParseDateOrIso(s.day.trimmed(), d)) return {};
+    const QDate day(d.year(), d.month(), d.day());
+    QStringList parts;
+    for (const LeaveEntry& e : LeaveBook::entries(session.db(), day, day, s.employeeNo)) {
+        QString part = e.half == LeaveHalf::Am ? QStringLiteral("上午") : e.half == LeaveHalf::Pm ? QStringLiteral("下午") : QString();
+        part += e.typeName();
+        if (e.from != e.to)
+            part += QStringLiteral("（%1 至 %2）").arg(e.from.toString(Qt::ISODate), e.to.toString(Qt::ISODate));
+        if (!e.note.isEmpty()) part += QStringLiteral("，备注：") + e.note;
+        parts << part;
+    }
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("%1 %2 请假：%3").arg(s.name, day.toString(Qt::ISODate), parts.join(QStringLiteral("；")));
 }
 
 namespace {

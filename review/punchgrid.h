@@ -15,6 +15,9 @@ enum class StatusMark { None, LateOrEarly, Missing, Undetermined, Makeup, Repeat
 // (number, department, name, day) from the punch list's current row (the
 // clicked one), then refreshes the list keeping its current row and order.
 void cellClick(Session& session);
+// The leave that covers the selection's employee and day ("本日请假：上午事假"),
+// empty when none does.
+QString leaveNote(Session& session);
 
 // What a user does by choosing a row (scripts and tests drive the lists so): the employee
 // list's first entry with that number (false when none), and the punch

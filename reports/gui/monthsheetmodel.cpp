@@ -7,6 +7,7 @@ void MonthSheetModel::setSheet(MonthSheet sheet)
 {
     beginResetModel();
     m_sheet = std::move(sheet);
+    m_totals = m_sheet.shownTotals();
     endResetModel();
 }
 
@@ -24,7 +25,7 @@ int MonthSheetModel::rowCount(const QModelIndex& parent) const
 int MonthSheetModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_sheet.year()) return 0;
-    return FirstDayColumn + m_sheet.dayCount() + TotalCount;
+    return FirstDayColumn + m_sheet.dayCount() + int(m_totals.size());
 }
 
 QVariant MonthSheetModel::data(const QModelIndex& index, int role) const
@@ -50,7 +51,7 @@ QVariant MonthSheetModel::data(const QModelIndex& index, int role) const
     if (c == 0) return row.bm;
     if (c == 1) return row.xm;
     if (c == 2) return row.ygbh;
-    return row.totals[size_t(c - FirstDayColumn - m_sheet.dayCount())];
+    return row.totals[size_t(m_totals[size_t(c - FirstDayColumn - m_sheet.dayCount())])];
 }
 
 QVariant MonthSheetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -74,5 +75,6 @@ QVariant MonthSheetModel::headerData(int section, Qt::Orientation orientation, i
     if (section == 0) return QStringLiteral("部门");
     if (section == 1) return QStringLiteral("姓名");
     if (section == 2) return QStringLiteral("员工编号");
-    return MonthSheet::totalTitles().value(section - FirstDayColumn - m_sheet.dayCount());
+    const size_t t = size_t(section - FirstDayColumn - m_sheet.dayCount());
+    return t < m_totals.size() ? MonthSheet::totalTitles().value(m_totals[t]) : QVariant();
 }

@@ -22,4 +22,5 @@ public:
 
 private:
     MonthSheet m_sheet;
+    std::vector<int> m_totals; // the totals shown: leave types nobody took are left out
 };

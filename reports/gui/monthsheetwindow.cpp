@@ -10,6 +10,9 @@
 #include "reports/reportrenderer.h"
 #include "reports/workcalendar.h"
 #include "review/bulkmakeup.h"
+#include "review/gui/leavedialog.h"
+#include "review/gui/leavelistdialog.h"
+#include "review/leaveregister.h"
 #include "store/errors.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +90,10 @@ MonthSheetWindow::MonthSheetWindow(Session& session, QWidget* parent)
     layout->addWidget(m_legend);
 
     auto* buttons = new QHBoxLayout;
+    m_leaveList = new QPushButton(QStringLiteral("请假记录"), this);
+    m_leaveList->setObjectName(QStringLiteral("leaveListButton"));
+    buttons->addWidget(m_leaveList);
+    connect(m_leaveList, &QPushButton::clicked, this, &MonthSheetWindow::leaveListClick);
     buttons->addStretch(1);
     m_print = new QPushButton(QStringLiteral("打印"), this);
     m_exportPdf = new QPushButton(QStringLiteral("导出PDF"), this);
@@ -143,6 +150,8 @@ void MonthSheetWindow::buildGrid()
     m_cellMenu = new QMenu(this);
     connect(m_cellMenu->addAction(QStringLiteral("批量补卡…")), &QAction::triggered, this,
             &MonthSheetWindow::bulkMakeupClick);
+    connect(m_cellMenu->addAction(QStringLiteral("登记请假…")), &QAction::triggered, this,
+            &MonthSheetWindow::registerLeaveClick);
     m_days->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_days, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { m_cellMenu->popup(m_days->viewport()->mapToGlobal(p)); });
@@ -255,6 +264,92 @@ void MonthSheetWindow::bulkMakeupClick()
     });
     // A refusal keeps the selection for another try.
     if (entered) recompute();
+}
+
+void MonthSheetWindow::registerLeaveClick()
+{
+    bool entered = false;
+    guarded(this, [this, &entered] {
+        m_session.requireIdle();
+        const MonthSheet& sheet = m_model->sheet();
+        std::set<std::pair<int, int>> picked; // row, day: by row, then day
+        for (const QModelIndex& i : m_days->selectionModel()->selectedIndexes())
+            if (m_model->dayOfColumn(i.column()) >= 0) picked.emplace(i.row(), m_model->dayOfColumn(i.column()));
+        if (picked.empty()) throw CommandRefused(QStringLiteral("请先在表中选择请假的日期。"));
+        // One entry over each run of consecutive days of one employee.
+        std::vector<LeaveEntry> entries;
+        std::set<int> people;
+        int lastRow = -1, lastDay = -2;
+        for (const auto& [r, d] : picked) {
+            if (r == lastRow && d == lastDay + 1) entries.back().to = sheet.date(d);
+            else {
+                LeaveEntry e;
+                e.ygbh = sheet.rows()[size_t(r)].ygbh;
+                e.from = e.to = sheet.date(d);
+                entries.push_back(e);
+            }
+            lastRow = r;
+            lastDay = d;
+            people.insert(r);
+        }
+        bool singleDays = true;
+        for (const LeaveEntry& e : entries) singleDays = singleDays && e.from == e.to;
+        const LeaveEntry& first = entries.front();
+        const QString summary =
+            entries.size() == 1
+                ? QStringLiteral("%1（%2）%3 至 %4")
+                      .arg(sheet.rows()[size_t(picked.begin()->first)].xm, first.ygbh,
+                           first.from.toString(Qt::ISODate), first.to.toString(Qt::ISODate))
+                : QStringLiteral("%1 人，共 %2 段日期，每段登记一条。").arg(people.size()).arg(entries.size());
+        LeaveDialog dialog(summary, singleDays, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        for (LeaveEntry& e : entries) {
+            e.type = dialog.type();
+            e.half = dialog.half();
+            e.note = dialog.note();
+        }
+        m_session.requireIdle();
+        LeaveRegister reg(m_session.db());
+        reg.add(entries);
+        entered = true;
+        if (!reg.notes().isEmpty()) Dialogs::showInfo(this, reg.notes().join(u'\n'));
+    });
+    // A refusal keeps the selection for another try.
+    if (entered) recompute();
+}
+
+void MonthSheetWindow::leaveListClick()
+{
+    const QDate month = m_month->date();
+    const QDate first(month.year(), month.month(), 1);
+    const QDate last = first.addDays(first.daysInMonth() - 1);
+    bool changed = false;
+    auto load = [this, first, last] {
+        std::vector<LeaveListRow> rows;
+        guarded(this, [&] {
+            Database& db = m_session.db();
+            for (const LeaveEntry& e : LeaveBook::entries(db, first, last)) {
+                const auto [bm, xm] = LeaveBook::latestNames(db, e.ygbh);
+                rows.push_back({e, bm, xm});
+            }
+        });
+        return rows;
+    };
+    auto remove = [this, &changed](const QList<qint64>& ids) {
+        bool removed = false;
+        guarded(this, [&] {
+            m_session.requireIdle();
+            if (!Dialogs::confirm(this, QStringLiteral("删除所选的 %1 条请假记录吗？").arg(ids.size()))) return;
+            LeaveRegister reg(m_session.db());
+            reg.remove(ids);
+            removed = changed = true;
+            if (!reg.notes().isEmpty()) Dialogs::showInfo(this, reg.notes().join(u'\n'));
+        });
+        return removed;
+    };
+    LeaveListDialog dialog(QStringLiteral("请假记录 %1年%2月").arg(first.year()).arg(first.month()), load, remove, this);
+    dialog.exec();
+    if (changed) recompute();
 }
 
 void MonthSheetWindow::printClick()

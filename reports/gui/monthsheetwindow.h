@@ -27,6 +27,7 @@ public:
     QDateEdit* monthPicker() const { return m_month; }
     QComboBox* departmentBox() const { return m_department; }
     QPushButton* printButton() const { return m_print; }
+    QPushButton* leaveListButton() const { return m_leaveList; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
     QPushButton* exportStopButton() const;
     bool isExporting() const;
@@ -51,6 +52,10 @@ public slots:
     void exportXlsxClick();
     // "批量补卡…" over the selected day cells.
     void bulkMakeupClick();
+    // "登记请假…" over the selected day cells: one entry an employee and run of days.
+    void registerLeaveClick();
+    // "请假记录": the month's entries, with removal.
+    void leaveListClick();
     // "设为休息日" / "设为工作日" for the day column a title menu was opened on.
     void setDayKind(int column, bool workday);
 
@@ -73,6 +78,7 @@ private:
     QTableView* m_days = nullptr;
     QLabel* m_legend = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_leaveList = nullptr;
     QPushButton* m_exportPdf = nullptr;
     BackgroundExport* m_export = nullptr;
     QPushButton* m_exportXlsx = nullptr;

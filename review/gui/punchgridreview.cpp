@@ -1,4 +1,5 @@
 #include "review/gui/punchgridreview.h"
+#include <QLabel>
 #include "widgets/dialogs.h"
 #include "widgets/gridview.h"
 #include "app/mainwindow.h"
@@ -80,7 +81,12 @@ void PunchGridReview::fillMenu()
 
 void PunchGridReview::punchCellClicked()
 {
-    guarded(&m_window, [this] { PunchGrid::cellClick(m_window.session()); });
+    guarded(&m_window, [this] {
+        PunchGrid::cellClick(m_window.session());
+        const QString note = PunchGrid::leaveNote(m_window.session());
+        m_window.leaveNote()->setText(note);
+        m_window.leaveNote()->setVisible(!note.isEmpty());
+    });
 }
 
 void PunchGridReview::correct(const CorrectionItem& item)

@@ -40,9 +40,10 @@ TEST_F(CliSheet, PrintsTheMonthAsTsv)
     const QStringList lines = r.out.split(u'\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith("bm\txm\tygbh\t1\t2\t3\t")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith("\t30\t出勤天数\t迟到次数\t迟到分钟\t早退次数\t早退分钟\t未打卡\t补卡\t无班次天数\t缺勤天数"));
+    EXPECT_TRUE(lines[0].endsWith("\t30\t出勤天数\t迟到次数\t迟到分钟\t早退次数\t早退分钟\t未打卡\t补卡\t无班次天数\t缺勤天数"
+                                 "\t事假\t病假\t年假\t调休\t婚假\t产假\t丧假\t出差\t外出"));
     EXPECT_EQ(lines[2], (QStringList{"行政部", "张三", "213"} + zhangSanMarks() +
-                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"}).join(u'\t'));
+                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0")).join(u'\t'));
 
     const CliResult one = cli(dir.path(), {"sheet", "2010-11", "--dept", "导医组"});
     EXPECT_EQ(one.out.count(u'\n'), 2);
@@ -71,7 +72,7 @@ TEST_F(CliSheet, WritesThePdfAndTheWorkbook)
     EXPECT_EQ(rows[0].value(0), "考勤月报 2010年11月");
     EXPECT_EQ(rows[1].mid(0, 4), (QStringList{"部门", "姓名", "员工编号", "1"}));
     EXPECT_EQ(rows[3].mid(3, 30), zhangSanMarks());
-    EXPECT_EQ(rows[3].mid(33), (QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"}));
+    EXPECT_EQ(rows[3].mid(33), (QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0")));
 
     // Employee columns and titles frozen, totals stored as numbers, marks coloured, rest days shaded.
     const QByteArray ws = readXlsxPart(xlsx, "xl/worksheets/sheet1.xml");

@@ -53,7 +53,7 @@ TEST_F(MonthSheetTest, RowsInTheEmployeeListsOrderWithEveryMark)
 TEST_F(MonthSheetTest, TotalsOfEachRow)
 {
     const MonthSheet s = MonthSheet::compute(tmp.db(), 2010, 11);
-    using T = std::array<qint64, TotalCount>;
+    using T = std::array<double, TotalCount>;
     // 出勤 迟到次数/分钟 早退次数/分钟 未打卡 补卡 无班次 缺勤
     EXPECT_EQ(row(s, "213").totals, (T{6, 1, 7, 1, 30, 1, 1, 1, 17}));
     EXPECT_EQ(row(s, "214").totals, (T{4, 0, 0, 0, 0, 1, 0, 0, 18}));
@@ -109,7 +109,7 @@ TEST_F(MonthSheetTest, TsvHasTheDaysThenTheTotals)
     header << MonthSheet::totalTitles();
     EXPECT_EQ(lines[0], header.join(u'\t'));
     EXPECT_EQ(lines[2], (QStringList{"行政部", "张三", "213"} + zhangSanMarks() +
-                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"}).join(u'\t'));
+                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0")).join(u'\t'));
 }
 
 TEST_F(MonthSheetTest, TooltipListsTheDaysPunches)

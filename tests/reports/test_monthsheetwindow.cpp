@@ -6,6 +6,12 @@
 #include "session/session.h"
 #include "reports/gui/monthsheetmodel.h"
 #include "reports/gui/monthsheetwindow.h"
+#include "review/gui/leavedialog.h"
+#include "review/gui/leavelistdialog.h"
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QTimer>
 #include "store/database.h"
 #include "windowfixture.h"
 #include <QComboBox>
@@ -118,6 +124,71 @@ private slots:
                  qPrintable(Dialogs::recordedMessages().join(u'\n')));
         QCOMPARE(m_session->db().scalar(QStringLiteral("select count(*) from kqk")).toInt(), before + 4);
         QCOMPARE(m_w->model()->index(2, MonthSheetModel::FirstDayColumn + 9).data().toString(), QStringLiteral("·"));
+    }
+
+    // "登记请假…" over two runs of days of one person and a day of another;
+    // "请假记录" removes; the punch grid tells the clicked day's leave.
+    void leaveOverTheSelectedCellsAndItsList()
+    {
+        QCOMPARE(m_w->cellMenu()->actions()[1]->text(), QStringLiteral("登记请假…"));
+        auto* sel = m_w->dayView()->selectionModel();
+        for (auto [row, day] : {std::pair{1, 2}, {1, 15}, {1, 16}, {2, 17}})
+            sel->select(m_w->model()->index(row, MonthSheetModel::FirstDayColumn + day - 1), QItemSelectionModel::Select);
+        m_session->setAnalysing(true);
+        m_w->registerLeaveClick();
+        m_session->setAnalysing(false);
+        QVERIFY(Dialogs::recordedMessages().join(u'\n').contains(QStringLiteral("正在分析数据")));
+        QVERIFY(LeaveBook::entries(m_session->db()).empty());
+
+        bool asked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<LeaveDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            asked = true;
+            // Half days only for single days: here one run is two days long.
+            QVERIFY(!d->halfGroup()->button(1)->isEnabled());
+            WindowFixture::keepScreenshot(d, QStringLiteral("leave-dialog"));
+            d->typeBox()->setCurrentIndex(1);
+            d->noteEdit()->setText(QStringLiteral("住院"));
+            d->accept();
+        });
+        m_w->registerLeaveClick();
+        QVERIFY(asked);
+        const std::vector<LeaveEntry> entries = LeaveBook::entries(m_session->db());
+        QCOMPARE(entries.size(), size_t(3));
+        QCOMPARE(entries[0].ygbh, QStringLiteral("213"));
+        QCOMPARE(entries[1].from, QDate(2010, 11, 15));
+        QCOMPARE(entries[1].to, QDate(2010, 11, 16));
+        QCOMPARE(entries[2].ygbh, QStringLiteral("214"));
+        QCOMPARE(entries[2].note, QStringLiteral("住院"));
+        for (auto [row, day] : {std::pair{1, 2}, {1, 15}, {1, 16}, {2, 17}})
+            QCOMPARE(m_w->model()->index(row, MonthSheetModel::FirstDayColumn + day - 1).data().toString(), QStringLiteral("病"));
+        const int totals = MonthSheetModel::FirstDayColumn + 30;
+        QCOMPARE(m_w->model()->columnCount(), totals + int(LeaveFirst) + 1); // 病假 alone of the nine
+        QCOMPARE(m_w->model()->headerData(totals + LeaveFirst, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("病假"));
+        QCOMPARE(m_w->model()->index(1, totals + LeaveFirst).data().toDouble(), 3.0);
+        WindowFixture::keepScreenshot(m_w, QStringLiteral("monthsheet-leave"));
+
+        emit m_w->dayView()->doubleClicked(m_w->model()->index(1, MonthSheetModel::FirstDayColumn + 1));
+        emit m_main->punchGrid()->cellClicked(m_main->punchGrid()->currentIndex().row(), 3);
+        QVERIFY(m_main->leaveNote()->isVisible());
+        QVERIFY2(m_main->leaveNote()->text().contains(QStringLiteral("2010-11-02 请假：病假")), qPrintable(m_main->leaveNote()->text()));
+
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<LeaveListDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->model()->rowCount(), 3);
+            QCOMPARE(d->model()->index(0, 2).data().toString(), QStringLiteral("张三"));
+            WindowFixture::keepScreenshot(d, QStringLiteral("leave-list"));
+            d->view()->selectRow(0);
+            Dialogs::queueConfirm(true);
+            d->removeButton()->click();
+            QCOMPARE(d->model()->rowCount(), 2);
+            d->reject();
+        });
+        m_w->leaveListClick();
+        QCOMPARE(LeaveBook::entries(m_session->db()).size(), size_t(2));
+        QCOMPARE(m_w->model()->index(1, MonthSheetModel::FirstDayColumn + 1).data().toString(), QStringLiteral("迟缺"));
     }
 
     void doubleClickSelectsTheEmployeeAndDayInTheMainWindow()
