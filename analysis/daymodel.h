@@ -9,6 +9,12 @@
 struct PlannedWrite {
     bool insert = false;
     PunchRow row; // for an update: id, bz and js matter
+    // Instead of a punch: the shift the day chose (null for none) and the
+    // window its punches were taken from, for worked hours and overtime.
+    bool dayShift = false;
+    QString day; // yyyy-MM-dd
+    Value shift;
+    DateTime windowFrom, windowTo;
 };
 
 // A stable sort for the few slot indices of a day: an insertion sort, which

@@ -1,4 +1,5 @@
 #include "analysis/runwriter.h"
+#include "session/dayshifts.h"
 #include "store/database.h"
 
 Value RunWriter::storedId(const Value& id) const
@@ -17,6 +18,10 @@ void RunWriter::apply(const std::vector<PlannedWrite>& writes)
     Statement& mark = m_db.cached(QStringLiteral("update or fail kqk set bz=?, js=? where id=?"));
     for (const PlannedWrite& w : writes) {
         const PunchRow& r = w.row;
+        if (w.dayShift) {
+            writeDayShift(w);
+            continue;
+        }
         if (w.insert) {
             const Value* fields[] = {&r.bm, &r.xm, &r.ygbh, &r.dksj, &r.bz, &r.js, &r.nyr};
             // Every parameter is bound again: no need to clear them.
@@ -32,6 +37,23 @@ void RunWriter::apply(const std::vector<PlannedWrite>& writes)
         mark.bind(3, storedId(r.id));
         mark.step();
     }
+}
+
+void RunWriter::writeDayShift(const PlannedWrite& w)
+{
+    if (!m_dayShiftTable) {
+        DayShifts::ensureTable(m_db);
+        m_dayShiftTable = true;
+    }
+    Statement& put = m_db.cached(
+        QStringLiteral("insert or replace into dayshift (ygbh, day, bcm, win_from, win_to) values (?,?,?,?,?)"));
+    put.restart();
+    put.bind(1, w.row.ygbh);
+    put.bind(2, Value(w.day));
+    put.bind(3, w.shift);
+    put.bind(4, Value(w.windowFrom));
+    put.bind(5, Value(w.windowTo));
+    put.step();
 }
 
 void RunWriter::writeSlots(const std::vector<SlotRow>& slotRows)

@@ -19,11 +19,17 @@ public:
     // The leftover pass on another employee's rows than the run's own.
     void markLeftoversOf(const Value& employee);
     // After a rollback: the rows this writer inserted are gone again.
-    void forgetInserted() { m_inserted.clear(); }
+    void forgetInserted()
+    {
+        m_inserted.clear();
+        m_dayShiftTable = false; // made in the transaction rolled back
+    }
 
 private:
     Value storedId(const Value& id) const;
+    void writeDayShift(const PlannedWrite& w);
 
     Database& m_db;
     std::map<qint64, qint64> m_inserted; // the model's id of a new row -> its id in kqk
+    bool m_dayShiftTable = false;
 };

@@ -14,6 +14,14 @@ void DayModel::markDay()
 {
     if (m_chosenShift == QLatin1String("no")) markUnshiftedDay();
     else walkChosenShift();
+    PlannedWrite shift;
+    shift.dayShift = true;
+    shift.row.ygbh = m_employee;
+    shift.day = dayStart(m_day.day).toIso().left(10);
+    if (m_chosenShift != QLatin1String("no")) shift.shift = m_chosenShift;
+    shift.windowFrom = m_anchor.addHours(-1);
+    shift.windowTo = m_anchor.addHours(16);
+    m_writes.push_back(std::move(shift));
     m_processedDays += u';' % m_employee % u' ' % m_day.day;
 }
 

@@ -1,4 +1,5 @@
 #include "reports/monthsheet.h"
+#include "session/dayshifts.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -102,6 +103,72 @@ void finishRow(MonthSheetRow& row, const MonthSheet& sheet, const QDate& today)
 
 } // namespace
 
+// Worked time and overtime of every analysed day, and of rest days worked
+// but not analysed (their punches by date).
+void MonthSheet::addDayTimes(MonthSheet& sheet, Database& db, const std::vector<DayShift>& dayShifts,
+                             QHash<QString, std::vector<WindowPunch>>& punchesOf,
+                             const QHash<QString, std::vector<size_t>>& rowsOfNumber)
+{
+    sheet.m_overtime = OvertimeSettings::read(db);
+    std::map<QString, std::vector<ShiftSlot>> shifts;
+    if (!dayShifts.empty()) {
+        for (const auto& r : db.query(QStringLiteral("select bcm, dkc, dksj from dksjszk")).rows) {
+            const QString code = r[1].toText().trimmed();
+            const qint64 seconds = slotTimeSeconds(r[2].toText());
+            bool ok = false;
+            const int position = code.section(u'/', 0, 0).toInt(&ok);
+            if (ok && seconds >= 0) shifts[r[0].toText()].push_back({code, position, seconds});
+        }
+        for (std::vector<WindowPunch>& punches : punchesOf)
+            std::sort(punches.begin(), punches.end(), [](const WindowPunch& a, const WindowPunch& b) { return a.time < b.time; });
+    }
+    auto add = [](MonthSheetRow& row, int d, const DayTime& t) {
+        row.days[size_t(d)].time = t;
+        row.totals[WorkedMinutes] += double(t.workedMinutes);
+        row.totals[WorkdayOvertime] += double(t.workdayOvertime);
+        row.totals[RestDayOvertime] += double(t.restDayOvertime);
+    };
+    for (const DayShift& ds : dayShifts) {
+        const auto rows = rowsOfNumber.constFind(ds.ygbh);
+        if (rows == rowsOfNumber.constEnd()) continue;
+        const int d = int(sheet.m_first.daysTo(ds.day));
+        DayTimeInput in;
+        in.day = DateTime::fromParts(ds.day.year(), ds.day.month(), ds.day.day());
+        in.restDay = sheet.isRestDay(d);
+        const auto shift = shifts.find(ds.shift);
+        if (!ds.shift.isEmpty() && shift != shifts.end()) in.shiftSlots = shift->second;
+        const std::vector<WindowPunch>& all = punchesOf[ds.ygbh];
+        auto from = std::lower_bound(all.begin(), all.end(), ds.windowFrom,
+                                     [](const WindowPunch& p, DateTime t) { return p.time < t; });
+        for (; from != all.end() && from->time < ds.windowTo; ++from) in.punches.push_back(*from);
+        for (size_t r : *rows) {
+            MonthSheetRow& row = sheet.m_rows[r];
+            MonthSheetCell& cell = row.days[size_t(d)];
+            cell.analysed = true;
+            cell.shift = ds.shift;
+            // A day of leave has nothing to add in its covered half.
+            int halves = 0;
+            for (const auto& l : cell.leave) {
+                halves += l.half == LeaveHalf::All ? 2 : 1;
+                if (l.half != LeaveHalf::Am) in.afternoonOff = true;
+            }
+            if (halves >= 2) continue;
+            add(row, d, computeDayTime(in, sheet.m_overtime));
+        }
+    }
+    for (MonthSheetRow& row : sheet.m_rows)
+        for (int d = 0; d < int(row.days.size()); ++d) {
+            MonthSheetCell& cell = row.days[size_t(d)];
+            if (cell.analysed || !sheet.isRestDay(d) || cell.punches.size() < 2) continue;
+            DayTimeInput in;
+            in.restDay = true;
+            for (const MonthSheetPunch& p : cell.punches)
+                if (p.hasTime) in.punches.push_back({p.dksj, p.bz, p.js});
+            std::sort(in.punches.begin(), in.punches.end(), [](const WindowPunch& a, const WindowPunch& b) { return a.time < b.time; });
+            add(row, d, computeDayTime(in, sheet.m_overtime));
+        }
+}
+
 MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString& department)
 {
     MonthSheet sheet;
@@ -129,7 +196,14 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
 
     QHash<QString, int> dayOfNyr; // parsed once per distinct text; -1 outside the month
     std::map<std::tuple<QString, QString, QString>, size_t> rowOf;
+    // The analysed days' shifts; with them, each number's punches by time,
+    // whatever day they are dated, for the windows the days were analysed from.
+    const std::vector<DayShift> dayShifts = DayShifts::between(db, sheet.m_first, last);
+    QHash<QString, std::vector<WindowPunch>> punchesOf;
     while (st.step()) {
+        if (!dayShifts.empty() && !st.value(3).isNull())
+            punchesOf[st.value(2).toText()].push_back({st.value(3).toDateTime(), trimmedWord(st.value(4)),
+                                                       st.value(5).isNumber() ? st.value(5).toInt() : 0});
         const QString nyr = st.value(6).toText();
         auto it = dayOfNyr.find(nyr);
         if (it == dayOfNyr.end()) {
@@ -162,8 +236,7 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
     // leave without records this month gets a row of its own.
     const std::vector<LeaveEntry> leave = LeaveBook::entries(db, sheet.m_first, last);
     QHash<QString, std::vector<size_t>> rowsOfNumber;
-    if (!leave.empty())
-        for (size_t r = 0; r < sheet.m_rows.size(); ++r) rowsOfNumber[sheet.m_rows[r].ygbh].push_back(r);
+    for (size_t r = 0; r < sheet.m_rows.size(); ++r) rowsOfNumber[sheet.m_rows[r].ygbh].push_back(r);
     for (const LeaveEntry& e : leave) {
         std::vector<size_t>& rows = rowsOfNumber[e.ygbh];
         if (rows.empty()) {
@@ -178,6 +251,7 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
             for (size_t r : rows) sheet.m_rows[r].days[size_t(index)].leave.push_back({e.type, e.half, e.id});
         }
     }
+    addDayTimes(sheet, db, dayShifts, punchesOf, rowsOfNumber);
     // The employee list groups by bm, xm, ygbh: that is its order.
     std::sort(sheet.m_rows.begin(), sheet.m_rows.end(), [](const MonthSheetRow& a, const MonthSheetRow& b) {
         return std::tie(a.bm, a.xm, a.ygbh) < std::tie(b.bm, b.xm, b.ygbh);
@@ -201,11 +275,12 @@ QStringList MonthSheet::totalTitles()
             QStringLiteral("补卡"), QStringLiteral("无班次天数"), QStringLiteral("缺勤天数"),
             LeaveTypes::name(0), LeaveTypes::name(1), LeaveTypes::name(2), LeaveTypes::name(3),
             LeaveTypes::name(4), LeaveTypes::name(5), LeaveTypes::name(6), LeaveTypes::name(7),
-            LeaveTypes::name(8)};
+            LeaveTypes::name(8), QStringLiteral("出勤工时"), QStringLiteral("平时加班"), QStringLiteral("休息日加班")};
 }
 
-QString MonthSheet::totalText(double value)
+QString MonthSheet::totalText(int total, double value, int hourDecimals)
 {
+    if (inHours(total)) return QString::number(value / 60, 'f', hourDecimals);
     const qint64 whole = qint64(value);
     return double(whole) == value ? QString::number(whole) : QString::number(value, 'f', 1);
 }
@@ -214,7 +289,7 @@ std::vector<int> MonthSheet::shownTotals() const
 {
     std::vector<int> out;
     for (int t = 0; t < TotalCount; ++t) {
-        bool shown = t < LeaveFirst;
+        bool shown = t < LeaveFirst || inHours(t);
         for (size_t r = 0; !shown && r < m_rows.size(); ++r) shown = m_rows[r].totals[size_t(t)] != 0;
         if (shown) out.push_back(t);
     }
@@ -229,6 +304,13 @@ QString MonthSheet::cellTooltip(const MonthSheetCell& cell)
         const QString word = p.bz.isEmpty() ? QStringLiteral("（未分析）") : p.bz;
         lines << QStringLiteral("%1  %2  %3").arg(time, word).arg(p.js);
     }
+    const auto hm = [](qint64 minutes) { return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')); };
+    QStringList day;
+    if (cell.analysed) day << QStringLiteral("班次：%1").arg(cell.shift.isEmpty() ? QStringLiteral("无") : cell.shift);
+    if (cell.time.workedMinutes) day << QStringLiteral("出勤工时 %1").arg(hm(cell.time.workedMinutes));
+    if (cell.time.workdayOvertime) day << QStringLiteral("平时加班 %1").arg(hm(cell.time.workdayOvertime));
+    if (cell.time.restDayOvertime) day << QStringLiteral("休息日加班 %1").arg(hm(cell.time.restDayOvertime));
+    if (!day.isEmpty()) lines << day.join(QStringLiteral("　"));
     return lines.join(u'\n');
 }
 
@@ -244,7 +326,7 @@ QString MonthSheet::toTsv() const
     for (const MonthSheetRow& row : m_rows) {
         QStringList fields{row.bm, row.xm, row.ygbh};
         for (const MonthSheetCell& c : row.days) fields << c.mark;
-        for (double t : row.totals) fields << totalText(t);
+        for (int t = 0; t < TotalCount; ++t) fields << totalText(t, row.totals[size_t(t)], 2);
         tsv.writeRow(fields);
     }
     stream.flush();

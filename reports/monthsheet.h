@@ -1,8 +1,10 @@
 #pragma once
 #include "reports/workcalendar.h"
+#include "reports/workedtime.h"
 #include "session/leave.h"
 #include "store/datetime.h"
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -29,12 +31,18 @@ struct MonthSheetCell {
         qint64 id;
     };
     std::vector<Leave> leave;
+    // The analysed day: its shift (empty for none) and what it adds up to.
+    bool analysed = false;
+    QString shift;
+    DayTime time;
 };
 
 // The totals after the day columns, in the order of MonthSheet::totalTitles().
 enum SheetTotal {
     AttendanceDays, LateCount, LateMinutes, EarlyCount, EarlyMinutes, MissedPunches, MakeupPunches, NoShiftDays,
-    AbsentDays, LeaveFirst, TotalCount = LeaveFirst + LeaveTypes::Count
+    AbsentDays, LeaveFirst,
+    // Minutes; shown in hours.
+    WorkedMinutes = LeaveFirst + LeaveTypes::Count, WorkdayOvertime, RestDayOvertime, TotalCount
 };
 
 struct MonthSheetRow {
@@ -70,12 +78,15 @@ public:
     QString title() const;
 
     static QStringList totalTitles();
-    // A total as the sheet prints it: "3", "0.5".
-    static QString totalText(double value);
+    // A total as the sheet prints it: "3", "0.5"; the time totals in hours
+    // with that many decimals ("7.5").
+    static QString totalText(int total, double value, int hourDecimals = 1);
+    static bool inHours(int total) { return total >= WorkedMinutes; }
     // The totals a page shows: every one but the leave types nobody took.
     std::vector<int> shownTotals() const;
     // The text of a cell's tooltip: the day's punches with status and js.
     static QString cellTooltip(const MonthSheetCell& cell);
+    const OvertimeSettings& overtime() const { return m_overtime; }
     // The TSV the command line prints: bm xm ygbh 1..N totals, then one line a row.
     QString toTsv() const;
 
@@ -87,10 +98,15 @@ public:
     static QString legendText();
 
 private:
+    static void addDayTimes(MonthSheet& sheet, Database& db, const std::vector<struct DayShift>& dayShifts,
+                            QHash<QString, std::vector<WindowPunch>>& punchesOf,
+                            const QHash<QString, std::vector<size_t>>& rowsOfNumber);
+
     int m_year = 0, m_month = 0;
     QDate m_first;
     QString m_department;
     WorkCalendar m_calendar;
+    OvertimeSettings m_overtime;
     std::vector<MonthSheetRow> m_rows;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 // Millimetres.
 constexpr double TitleBand = 9, DateBand = 5, HeadBand = 9, RowHeight = 5, FootBand = 8;
-constexpr double BmWidth = 16, XmWidth = 14, YgbhWidth = 14, TotalWidth = 9.5;
+constexpr double BmWidth = 16, XmWidth = 14, YgbhWidth = 14, TotalWidth = 7.5;
 
 class SheetPage {
 public:
@@ -72,7 +72,7 @@ public:
             x += m_dayWidth;
         }
         for (int t : m_totals) {
-            cell({x, y, TotalWidth, RowHeight}, MonthSheet::totalText(row.totals[size_t(t)]), m_small, Qt::black, false);
+            cell({x, y, TotalWidth, RowHeight}, MonthSheet::totalText(t, row.totals[size_t(t)]), m_small, Qt::black, false);
             x += TotalWidth;
         }
     }

@@ -33,6 +33,9 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet, const WorkCheck& chec
     lxw_worksheet* ws = workbook_add_worksheet(wb, "考勤月报");
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
+    // Hours stay numbers, shown with one decimal.
+    lxw_format* hours = workbook_add_format(wb);
+    format_set_num_format(hours, "0.0");
     MarkFormats marks(wb);
     writeXlsxString(ws, 0, 0, sheet.title(), bold);
 
@@ -64,8 +67,11 @@ void writeSheet(lxw_workbook* wb, const MonthSheet& sheet, const WorkCheck& chec
             if (mark.isEmpty()) writeXlsxBlank(ws, r, unsigned(3 + d), f);
             else writeXlsxString(ws, r, unsigned(3 + d), mark, f);
         }
-        for (int t = 0; t < TotalCount; ++t)
-            writeXlsxNumber(ws, r, unsigned(3 + days + t), double(row.totals[size_t(t)]));
+        for (int t = 0; t < TotalCount; ++t) {
+            const double v = row.totals[size_t(t)];
+            if (MonthSheet::inHours(t)) writeXlsxNumber(ws, r, unsigned(3 + days + t), v / 60, hours);
+            else writeXlsxNumber(ws, r, unsigned(3 + days + t), v);
+        }
         ++r;
     }
     writeXlsxString(ws, r + 1, 0, MonthSheet::legendText());

@@ -1,5 +1,6 @@
 #include "review/corrections.h"
 #include "review/statuslists.h"
+#include "session/dayshifts.h"
 #include "store/database.h"
 #include "store/datetexts.h"
 #include "store/errors.h"
@@ -102,9 +103,15 @@ DateTime Corrections::makeupDate(const QString& nyr)
 
 void Corrections::cancelDay(const CorrectionTarget& t)
 {
+    Transaction tx(m_db);
     changeRows(t, Scope::Day, [](Marks& m) {
         if (!m.js.equalsInt(0)) m.reset();
     });
+    // The day's shift goes with its analysis.
+    DateTime day;
+    if (DateTexts::tryParseDateOrIso(t.day.trimmed(), day))
+        DayShifts::removeDay(m_db, t.ygbh.toText(), QDate(day.year(), day.month(), day.day()));
+    tx.commit();
 }
 
 void Corrections::dayNormal(const CorrectionTarget& t)
@@ -122,5 +129,8 @@ void Corrections::dayNormal(const CorrectionTarget& t)
 
 void Corrections::cancelPerson(const CorrectionTarget& t)
 {
+    Transaction tx(m_db);
     changeRows(t, Scope::Person, [](Marks& m) { m.reset(); });
+    DayShifts::removeEmployee(m_db, t.ygbh.toText());
+    tx.commit();
 }

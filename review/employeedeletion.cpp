@@ -1,4 +1,5 @@
 #include "review/employeedeletion.h"
+#include "session/dayshifts.h"
 #include "session/session.h"
 #include "store/backup.h"
 #include "store/database.h"
@@ -49,6 +50,7 @@ QString remove(Database& db, const Target& t)
     Transaction tx(db);
     const QString backup = Backup::writeToFolder(db);
     db.exec(QStringLiteral("delete") + SameNumber, {{":ygbh", t.ygbh}});
+    DayShifts::removeEmployee(db, t.ygbh.toText());
     tx.commit();
     return backup;
 }

@@ -51,7 +51,9 @@ QVariant MonthSheetModel::data(const QModelIndex& index, int role) const
     if (c == 0) return row.bm;
     if (c == 1) return row.xm;
     if (c == 2) return row.ygbh;
-    return row.totals[size_t(m_totals[size_t(c - FirstDayColumn - m_sheet.dayCount())])];
+    const int t = m_totals[size_t(c - FirstDayColumn - m_sheet.dayCount())];
+    if (MonthSheet::inHours(t)) return MonthSheet::totalText(t, row.totals[size_t(t)]);
+    return row.totals[size_t(t)];
 }
 
 QVariant MonthSheetModel::headerData(int section, Qt::Orientation orientation, int role) const

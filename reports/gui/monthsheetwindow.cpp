@@ -13,6 +13,7 @@
 #include "review/gui/leavedialog.h"
 #include "review/gui/leavelistdialog.h"
 #include "review/leaveregister.h"
+#include "session/overtimesettings.h"
 #include "store/errors.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,7 +59,7 @@ MonthSheetWindow::MonthSheetWindow(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("fykb"));
     setWindowTitle(QStringLiteral("考勤月报"));
-    resize(1000, 560);
+    resize(1100, 560);
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
@@ -79,6 +81,25 @@ MonthSheetWindow::MonthSheetWindow(Session& session, QWidget* parent)
         m_weekDays << box;
         top->addWidget(box);
         connect(box, &QCheckBox::toggled, this, [this] { if (!m_filling) saveWorkWeek(); });
+    }
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("加班满："), this));
+    m_overtimeThreshold = new QSpinBox(this);
+    m_overtimeThreshold->setObjectName(QStringLiteral("overtimeThreshold"));
+    m_overtimeThreshold->setRange(0, OvertimeSettings::MaxThreshold);
+    m_overtimeThreshold->setSuffix(QStringLiteral(" 分起算"));
+    m_overtimeThreshold->setToolTip(QStringLiteral("一天的加班不足这些分钟不计"));
+    top->addWidget(m_overtimeThreshold);
+    top->addWidget(new QLabel(QStringLiteral("按"), this));
+    m_overtimeUnit = new QSpinBox(this);
+    m_overtimeUnit->setObjectName(QStringLiteral("overtimeUnit"));
+    m_overtimeUnit->setRange(1, OvertimeSettings::MaxUnit);
+    m_overtimeUnit->setSuffix(QStringLiteral(" 分取整"));
+    m_overtimeUnit->setToolTip(QStringLiteral("加班向下取整到这些分钟的整数倍；1 为按实际分钟"));
+    top->addWidget(m_overtimeUnit);
+    for (QSpinBox* box : {m_overtimeThreshold, m_overtimeUnit}) {
+        box->setKeyboardTracking(false); // typing 120 stores 120, not 1 and 12 first
+        connect(box, &QSpinBox::valueChanged, this, [this] { if (!m_filling) saveOvertime(); });
     }
     top->addStretch(1);
     layout->addLayout(top);
@@ -184,6 +205,9 @@ void MonthSheetWindow::showEvent(QShowEvent* e)
         refillDepartments();
         const QList<int> week = WorkCalendar::load(db).workWeek();
         for (int i = 0; i < 7; ++i) m_weekDays[i]->setChecked(week.contains(i + 1));
+        const OvertimeSettings overtime = OvertimeSettings::read(db);
+        m_overtimeThreshold->setValue(overtime.thresholdMinutes);
+        m_overtimeUnit->setValue(overtime.unitMinutes);
     });
     recompute();
 }
@@ -216,6 +240,15 @@ void MonthSheetWindow::saveWorkWeek()
             if (m_weekDays[i]->isChecked()) days << i + 1;
         m_session.requireIdle();
         WorkCalendar::setWorkWeek(m_session.db(), days);
+    });
+    recompute();
+}
+
+void MonthSheetWindow::saveOvertime()
+{
+    guarded(this, [this] {
+        m_session.requireIdle();
+        OvertimeSettings::store(m_session.db(), {m_overtimeThreshold->value(), m_overtimeUnit->value()});
     });
     recompute();
 }

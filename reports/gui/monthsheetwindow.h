@@ -10,6 +10,7 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSpinBox;
 class BackgroundExport;
 class QTableView;
 
@@ -26,6 +27,8 @@ public:
     QTableView* dayView() const { return m_days; }
     QDateEdit* monthPicker() const { return m_month; }
     QComboBox* departmentBox() const { return m_department; }
+    QSpinBox* overtimeThresholdBox() const { return m_overtimeThreshold; }
+    QSpinBox* overtimeUnitBox() const { return m_overtimeUnit; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* leaveListButton() const { return m_leaveList; }
     QPushButton* exportPdfButton() const { return m_exportPdf; }
@@ -66,6 +69,7 @@ private:
 
     void buildGrid();
     void saveWorkWeek();
+    void saveOvertime();
     void refillDepartments();
     void onDoubleClick(const QModelIndex& index);
 
@@ -74,6 +78,8 @@ private:
     QDateEdit* m_month = nullptr;
     QComboBox* m_department = nullptr;
     QList<QCheckBox*> m_weekDays;
+    QSpinBox* m_overtimeThreshold = nullptr;
+    QSpinBox* m_overtimeUnit = nullptr;
     QTableView* m_frozen = nullptr;
     QTableView* m_days = nullptr;
     QLabel* m_legend = nullptr;

@@ -39,7 +39,8 @@ QStringList describe(const std::vector<PlannedWrite>& writes)
 {
     QStringList out;
     for (const PlannedWrite& w : writes)
-        out << QString(w.insert ? "+" : "") + w.row.time.toIso() + u' ' + w.row.bz.toText() + u' ' + w.row.js.toStorageText();
+        if (w.dayShift) out << QStringLiteral("= %1 %2 from %3").arg(w.day, w.shift.isNull() ? QStringLiteral("none") : w.shift.toText(), w.windowFrom.toIso());
+        else out << QString(w.insert ? "+" : "") + w.row.time.toIso() + u' ' + w.row.bz.toText() + u' ' + w.row.js.toStorageText();
     return out;
 }
 
@@ -128,7 +129,8 @@ TEST_F(DayModelTest, WorkedDayPlansItsMarksAndTheRepeatLast)
                                punchAt(5, "2010-11-01 17:45:00")});
     EXPECT_EQ(describe(runAll(in)),
               (QStringList{"2010-11-01 07:52:00 正常 1", "2010-11-01 12:03:00 正常 1", "2010-11-01 13:25:00 正常 1",
-                           "2010-11-01 17:45:00 正常 1", "2010-11-01 17:41:00 重复打卡 1"}));
+                           "2010-11-01 17:45:00 正常 1", "= 2010-11-01 A from 2010-11-01 06:52:00",
+                           "2010-11-01 17:41:00 重复打卡 1"}));
     EXPECT_EQ(m_lines, (QStringList{"", "d n 2010-11-01  打卡信息分析......", "A"}));
 }
 
@@ -137,6 +139,7 @@ TEST_F(DayModelTest, NightShiftMissingOffDutyIsPlannedOnTheNextDay)
     const RunInput in = input({slotAt(1, "夜班", "2/2", "8:00"), slotAt(2, "夜班", "1/2", "20:00")},
                               {punchAt(1, "2010-11-01 19:55:00"), punchAt(2, "2010-11-01 20:05:00")});
     EXPECT_EQ(describe(runAll(in)), (QStringList{"2010-11-01 19:55:00 正常 1", "+2010-11-02 08:00:00 未打卡 1",
+                                                 "= 2010-11-01 夜班 from 2010-11-01 18:55:00",
                                                  "2010-11-01 20:05:00 重复打卡 1"}));
 }
 
@@ -145,7 +148,8 @@ TEST_F(DayModelTest, DaysWithoutAShiftMarkTheirPunches)
     // One hit of two slots is 0.5, not above 0.6: each day has no shift.
     const RunInput in = input({slotAt(1, "A", "1/2", "8:00"), slotAt(2, "A", "2/2", "17:00")},
                               {punchAt(1, "2010-11-01 08:01:00"), punchAt(2, "2010-11-02 03:00:00")});
-    EXPECT_EQ(describe(runAll(in)), (QStringList{"2010-11-01 08:01:00 ??? 1", "2010-11-02 03:00:00 ??? 1"}));
+    EXPECT_EQ(describe(runAll(in)), (QStringList{"2010-11-01 08:01:00 ??? 1", "= 2010-11-01 none from 2010-11-01 07:01:00",
+                                                 "2010-11-02 03:00:00 ??? 1", "= 2010-11-02 none from 2010-11-02 02:00:00"}));
     EXPECT_EQ(m_lines.filter("no").size(), 2);
 }
 

@@ -41,9 +41,10 @@ TEST_F(CliSheet, PrintsTheMonthAsTsv)
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith("bm\txm\tygbh\t1\t2\t3\t")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith("\t30\t出勤天数\t迟到次数\t迟到分钟\t早退次数\t早退分钟\t未打卡\t补卡\t无班次天数\t缺勤天数"
-                                 "\t事假\t病假\t年假\t调休\t婚假\t产假\t丧假\t出差\t外出"));
+                                 "\t事假\t病假\t年假\t调休\t婚假\t产假\t丧假\t出差\t外出\t出勤工时\t平时加班\t休息日加班"));
     EXPECT_EQ(lines[2], (QStringList{"行政部", "张三", "213"} + zhangSanMarks() +
-                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0")).join(u'\t'));
+                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0") +
+                         QStringList{"0.00", "0.00", "0.00"}).join(u'\t'));
 
     const CliResult one = cli(dir.path(), {"sheet", "2010-11", "--dept", "导医组"});
     EXPECT_EQ(one.out.count(u'\n'), 2);
@@ -60,8 +61,9 @@ TEST_F(CliSheet, WritesThePdfAndTheWorkbook)
     const CliResult r = cli(dir.path(), {"sheet", "2010-11", "--pdf", pdf, "--xlsx", xlsx});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(pdfPages(pdf), 1);
-    const QString text = pdfText(pdf);
-    for (const char* t : {"考勤月报 2010年11月", "打印日期", "第 1 页 共 1 页", "张三", "迟缺", "缺勤天数", "旷 工作日无记录"})
+    // Narrow total columns wrap their titles: lines joined again.
+    const QString text = pdfText(pdf).remove(u'\n');
+    for (const char* t : {"考勤月报 2010年11月", "打印日期", "第 1 页 共 1 页", "张三", "迟缺", "缺勤天数", "出勤工时", "旷 工作日无记录"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
     keepPagesAsPng(pdf, QStringLiteral("monthsheet-pdf"));
 
@@ -72,7 +74,7 @@ TEST_F(CliSheet, WritesThePdfAndTheWorkbook)
     EXPECT_EQ(rows[0].value(0), "考勤月报 2010年11月");
     EXPECT_EQ(rows[1].mid(0, 4), (QStringList{"部门", "姓名", "员工编号", "1"}));
     EXPECT_EQ(rows[3].mid(3, 30), zhangSanMarks());
-    EXPECT_EQ(rows[3].mid(33), (QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0")));
+    EXPECT_EQ(rows[3].mid(33), (QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(12, "0")));
 
     // Employee columns and titles frozen, totals stored as numbers, marks coloured, rest days shaded.
     const QByteArray ws = readXlsxPart(xlsx, "xl/worksheets/sheet1.xml");
@@ -104,7 +106,7 @@ TEST_F(CliSheet, ManyPeopleRepeatTheHeaderOnEveryPage)
     const int pages = pdfPages(pdf);
     ASSERT_GE(pages, 2);
     for (int p = 1; p <= pages; ++p) {
-        const QString text = pdfText(pdf, p, p);
+        const QString text = pdfText(pdf, p, p).remove(u'\n');
         EXPECT_TRUE(text.contains("考勤月报 2010年11月")) << p;
         EXPECT_TRUE(text.contains("缺勤天数")) << p;
         EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页 共 %2 页").arg(p).arg(pages))) << p;

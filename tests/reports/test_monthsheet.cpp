@@ -109,7 +109,8 @@ TEST_F(MonthSheetTest, TsvHasTheDaysThenTheTotals)
     header << MonthSheet::totalTitles();
     EXPECT_EQ(lines[0], header.join(u'\t'));
     EXPECT_EQ(lines[2], (QStringList{"行政部", "张三", "213"} + zhangSanMarks() +
-                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0")).join(u'\t'));
+                         QStringList{"6", "1", "7", "1", "30", "1", "1", "1", "17"} + QStringList(9, "0") +
+                         QStringList{"0.00", "0.00", "0.00"}).join(u'\t'));
 }
 
 TEST_F(MonthSheetTest, TooltipListsTheDaysPunches)

@@ -12,6 +12,8 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QTimer>
+#include <QSpinBox>
+#include "session/overtimesettings.h"
 #include "store/database.h"
 #include "windowfixture.h"
 #include <QComboBox>
@@ -63,7 +65,7 @@ private slots:
         QCOMPARE(dept->itemText(0), QStringLiteral("全部"));
         MonthSheetModel* model = m_w->model();
         QCOMPARE(model->rowCount(), 3);
-        QCOMPARE(model->columnCount(), 3 + 30 + 9);
+        QCOMPARE(model->columnCount(), 3 + 30 + 9 + 3); // no leave: the nine types hidden
         for (int c = 0; c < model->columnCount(); ++c) {
             QCOMPARE(m_w->frozenView()->isColumnHidden(c), c >= 3);
             QCOMPARE(m_w->dayView()->isColumnHidden(c), c < 3);
@@ -164,7 +166,7 @@ private slots:
         for (auto [row, day] : {std::pair{1, 2}, {1, 15}, {1, 16}, {2, 17}})
             QCOMPARE(m_w->model()->index(row, MonthSheetModel::FirstDayColumn + day - 1).data().toString(), QStringLiteral("病"));
         const int totals = MonthSheetModel::FirstDayColumn + 30;
-        QCOMPARE(m_w->model()->columnCount(), totals + int(LeaveFirst) + 1); // 病假 alone of the nine
+        QCOMPARE(m_w->model()->columnCount(), totals + int(LeaveFirst) + 1 + 3); // 病假 alone of the nine, the hours
         QCOMPARE(m_w->model()->headerData(totals + LeaveFirst, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("病假"));
         QCOMPARE(m_w->model()->index(1, totals + LeaveFirst).data().toDouble(), 3.0);
         WindowFixture::keepScreenshot(m_w, QStringLiteral("monthsheet-leave"));
@@ -189,6 +191,19 @@ private slots:
         m_w->leaveListClick();
         QCOMPARE(LeaveBook::entries(m_session->db()).size(), size_t(2));
         QCOMPARE(m_w->model()->index(1, MonthSheetModel::FirstDayColumn + 1).data().toString(), QStringLiteral("迟缺"));
+    }
+
+    // The overtime settings on the toolbar: stored, and the sheet made again.
+    void overtimeSettingsOnTheToolbar()
+    {
+        QCOMPARE(m_w->overtimeThresholdBox()->value(), 30);
+        QCOMPARE(m_w->overtimeUnitBox()->value(), 30);
+        m_w->overtimeUnitBox()->setValue(15);
+        QCOMPARE(OvertimeSettings::read(m_session->db()).unitMinutes, 15);
+        QCOMPARE(m_w->model()->sheet().overtime().unitMinutes, 15);
+        m_w->overtimeThresholdBox()->setValue(601); // clamped by the box
+        QCOMPARE(OvertimeSettings::read(m_session->db()).thresholdMinutes, 600);
+        WindowFixture::keepScreenshot(m_w, QStringLiteral("monthsheet-overtime"));
     }
 
     void doubleClickSelectsTheEmployeeAndDayInTheMainWindow()

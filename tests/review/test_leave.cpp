@@ -175,16 +175,19 @@ TEST_F(LeaveTest, TheMonthlySheetMarksAndCountsLeaveOnWorkdays)
 
     using T = std::array<double, TotalCount>;
     // 出勤 迟到次数/分钟 早退次数/分钟 未打卡 补卡 无班次 缺勤 | 事 病 年 调 婚 产 丧 差 外
-    EXPECT_EQ(one.totals, (T{6, 0, 0, 0, 0, 0, 0, 0, 14, 1.5, 1, 0.5, 0.5, 0, 0, 0, 2.5, 0.5}));
+    EXPECT_EQ(one.totals, (T{6, 0, 0, 0, 0, 0, 0, 0, 14, 1.5, 1, 0.5, 0.5, 0, 0, 0, 2.5, 0.5, 720}));
     EXPECT_EQ(two.totals, (T{0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 2, 0, 0, 0, 0}));
 
     const QStringList tsv = s.toTsv().split(u'\n');
-    EXPECT_TRUE(tsv[0].endsWith("缺勤天数\t事假\t病假\t年假\t调休\t婚假\t产假\t丧假\t出差\t外出")) << tsv[0].toStdString();
-    EXPECT_TRUE(tsv[1].endsWith("\t14\t1.5\t1\t0.5\t0.5\t0\t0\t0\t2.5\t0.5")) << tsv[1].toStdString();
+    EXPECT_TRUE(tsv[0].endsWith("缺勤天数\t事假\t病假\t年假\t调休\t婚假\t产假\t丧假\t出差\t外出\t出勤工时\t平时加班\t休息日加班"))
+        << tsv[0].toStdString();
+    // Worked: the 1st whole, the 4th's afternoon; the 3rd is leave, its punches no work.
+    EXPECT_TRUE(tsv[1].endsWith("\t14\t1.5\t1\t0.5\t0.5\t0\t0\t0\t2.5\t0.5\t12.00\t0.00\t0.00")) << tsv[1].toStdString();
     // The window and the PDF leave out the types nobody took.
     std::vector<int> shown;
     for (int t = 0; t < LeaveFirst; ++t) shown.push_back(t);
     for (int t : {0, 1, 2, 3, 4, 7, 8}) shown.push_back(LeaveFirst + t);
+    for (int t : {WorkedMinutes, WorkdayOvertime, RestDayOvertime}) shown.push_back(t);
     EXPECT_EQ(s.shownTotals(), shown);
     // A department's sheet holds only its people.
     EXPECT_EQ(MonthSheet::compute(db(), 2010, 11, QStringLiteral("x")).rows().size(), 0u);

@@ -1,0 +1,47 @@
+#pragma once
+#include "session/overtimesettings.h"
+#include "store/datetime.h"
+#include <QString>
+#include <vector>
+
+// One slot of a shift as dksjszk defines it: its code "n/m" and time of day.
+struct ShiftSlot {
+    QString code;
+    int position = 0; // n of "n/m"
+    qint64 seconds = 0;
+};
+
+// One record of the day's window as the analysis left it.
+struct WindowPunch {
+    DateTime time;
+    QString bz;
+    qint64 js = 0;
+};
+
+// What one day adds to the month, each figure rounded as counted.
+struct DayTime {
+    qint64 workedMinutes = 0;   // 出勤工时
+    qint64 workdayOvertime = 0; // 平时加班
+    qint64 restDayOvertime = 0; // 休息日加班
+};
+
+// Worked time and overtime of one analysed day. Times count in whole minutes
+// (seconds dropped). shiftSlots: the chosen shift's (empty: none); punches: the
+// window the day was analysed from, by time. Worked time on a workday: each
+// on-duty/off-duty pair whose two shiftSlots got a real punch (a make-up punch at
+// its slot time) counts from the later of the on-duty punch and its slot to
+// the earlier of the off-duty punch and its slot. Workday overtime: from the
+// last off-duty slot to the day's last punch. Rest-day overtime: from the
+// first punch to the last. Overtime counts from the threshold, rounded down
+// to the unit; a day off in the afternoon (or whole) has no workday overtime.
+struct DayTimeInput {
+    DateTime day;
+    std::vector<ShiftSlot> shiftSlots;
+    std::vector<WindowPunch> punches;
+    bool restDay = false;
+    bool afternoonOff = false;
+};
+DayTime computeDayTime(const DayTimeInput& in, const OvertimeSettings& settings);
+
+// "8:00", "8:00:30": seconds of the day, or -1.
+qint64 slotTimeSeconds(const QString& text);

@@ -1,0 +1,27 @@
+#pragma once
+#include "store/datetime.h"
+#include <QDate>
+#include <QString>
+#include <vector>
+
+class Database;
+
+// The shift each analysed employee-day chose, and the window of punches the
+// day was analysed from: what worked hours and overtime are computed from.
+// Written by the analysis, removed with the analysis it records (the day's or
+// the employee's cancel); the table is made by the first run that needs it.
+struct DayShift {
+    QString ygbh;
+    QDate day;
+    QString shift; // empty: no shift fitted
+    DateTime windowFrom, windowTo;
+};
+
+namespace DayShifts {
+bool hasTable(Database& db);
+void ensureTable(Database& db);
+// The records of the days from..to (all employees).
+std::vector<DayShift> between(Database& db, const QDate& from, const QDate& to);
+void removeDay(Database& db, const QString& ygbh, const QDate& day);
+void removeEmployee(Database& db, const QString& ygbh);
+} // namespace DayShifts
