@@ -12,7 +12,7 @@ struct PlannedWrite {
     // Instead of a punch: the shift the day chose (null for none) and the
     // window its punches were taken from, for worked hours and overtime.
     bool dayShift = false;
-    QString day; // yyyy-MM-dd
+    DateTime day; // its start
     Value shift;
     DateTime windowFrom, windowTo;
 };

@@ -15,6 +15,7 @@ void EmployeeRun::flushLines(DayModel& model)
 void EmployeeRun::writeFinals(DayModel& model, bool touched)
 {
     if (!touched) return;
+    m_writer->writeDayShifts();
     m_writer->writeSwitches(model.switches());
     m_writer->writeSlots(model.slotRows());
     if (model.hasDayWindow()) m_writer->writeDayTable(model.dayWindow());

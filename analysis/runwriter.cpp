@@ -41,19 +41,15 @@ void RunWriter::apply(const std::vector<PlannedWrite>& writes)
 
 void RunWriter::writeDayShift(const PlannedWrite& w)
 {
-    if (!m_dayShiftTable) {
-        DayShifts::ensureTable(m_db);
-        m_dayShiftTable = true;
-    }
-    Statement& put = m_db.cached(
-        QStringLiteral("insert or replace into dayshift (ygbh, day, bcm, win_from, win_to) values (?,?,?,?,?)"));
-    put.restart();
-    put.bind(1, w.row.ygbh);
-    put.bind(2, Value(w.day));
-    put.bind(3, w.shift);
-    put.bind(4, Value(w.windowFrom));
-    put.bind(5, Value(w.windowTo));
-    put.step();
+    m_dayShifts.push_back({w.row.ygbh.toText(), QDate(w.day.year(), w.day.month(), w.day.day()), w.shift.toText(),
+                           w.windowFrom, w.windowTo});
+}
+
+void RunWriter::writeDayShifts()
+{
+    if (m_dayShifts.empty()) return;
+    DayShifts::put(m_db, m_dayShifts.front().ygbh, m_dayShifts);
+    m_dayShifts.clear();
 }
 
 void RunWriter::writeSlots(const std::vector<SlotRow>& slotRows)

@@ -1,5 +1,6 @@
 #pragma once
 #include "analysis/daymodel.h"
+#include "session/dayshifts.h"
 #include <map>
 
 class Database;
@@ -14,6 +15,8 @@ public:
     // The working values of the slot rows and the switches, where they changed.
     void writeSlots(const std::vector<SlotRow>& slotRows);
     void writeSwitches(const std::vector<SwitchRow>& switches);
+    // The day shifts gathered from the writes applied, in one go: a row a month.
+    void writeDayShifts();
     // The day table holds the last analysed day's window.
     void writeDayTable(const std::vector<PunchRow>& window);
     // The leftover pass on another employee's rows than the run's own.
@@ -22,7 +25,7 @@ public:
     void forgetInserted()
     {
         m_inserted.clear();
-        m_dayShiftTable = false; // made in the transaction rolled back
+        m_dayShifts.clear();
     }
 
 private:
@@ -31,5 +34,5 @@ private:
 
     Database& m_db;
     std::map<qint64, qint64> m_inserted; // the model's id of a new row -> its id in kqk
-    bool m_dayShiftTable = false;
+    std::vector<DayShift> m_dayShifts; // one employee's, until writeDayShifts
 };

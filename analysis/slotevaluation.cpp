@@ -17,7 +17,7 @@ void DayModel::markDay()
     PlannedWrite shift;
     shift.dayShift = true;
     shift.row.ygbh = m_employee;
-    shift.day = dayStart(m_day.day).toIso().left(10);
+    shift.day = dayStart(m_day.day);
     if (m_chosenShift != QLatin1String("no")) shift.shift = m_chosenShift;
     shift.windowFrom = m_anchor.addHours(-1);
     shift.windowTo = m_anchor.addHours(16);

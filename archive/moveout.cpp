@@ -1,4 +1,5 @@
 #include "archive/moveout.h"
+#include "session/dayshifts.h"
 #include <QFile>
 #include "store/errors.h"
 #include "session/session.h"
@@ -30,6 +31,7 @@ MoveOutResult moveOutRecords(Database& db, const WorkCheck& check)
     r.archived = db.changes();
     db.exec(QStringLiteral("delete from kqk"));
     r.removed = db.changes();
+    DayShifts::removeAll(db);
     check.at(total, total, stopped);
     tx.commit();
     return r;

@@ -1,14 +1,18 @@
 // The monthly sheet of 500 employees over 31 days: computed, as PDF and as a
-// workbook. Aims: 0.2 s, 2 s and 1 s. Then computed again with 2,000 leave
-// entries: aim within 1.2 times the time without them.
+// workbook. Aims: 0.2 s, 2 s and 1 s. Then computed again with every day's
+// shift recorded, so that each day's worked time and overtime are computed,
+// and with 2,000 leave entries besides: aims within 1.2 times the time
+// without either.
 #include "bench/punchgen.h"
 #include "reports/monthsheet.h"
 #include "reports/monthsheetreport.h"
 #include "reports/monthsheetxlsx.h"
 #include "reports/workcalendar.h"
 #include "review/leaveregister.h"
+#include "session/dayshifts.h"
 #include "store/database.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -63,6 +67,31 @@ int main(int argc, char** argv)
     std::printf("workbook: %.3f s (aim 1 s)\n", t.elapsed() / 1000.0);
 
     const double without = sheetSeconds(*db);
+    // Every employee-day analysed, as a run records it: the shift and its window.
+    insertBenchShifts(*db);
+    const QString shift = db->scalar(QStringLiteral("select bcm from dksjszk order by id limit 1")).toText();
+    QElapsedTimer put;
+    put.start();
+    {
+        Transaction tx(*db);
+        for (const auto& row : db->query(QStringLiteral("select distinct ygbh from kqk")).rows) {
+            std::vector<DayShift> days;
+            for (int d = 1; d <= 31; ++d) {
+                const DateTime start = DateTime::fromParts(2010, 12, d);
+                days.push_back({row[0].toText(), QDate(2010, 12, d), shift, start.addHours(6), start.addHours(23)});
+            }
+            DayShifts::put(*db, row[0].toText(), days);
+        }
+        tx.commit();
+    }
+    // A copy to profile the sheet on, left behind.
+    if (qEnvironmentVariableIsSet("TV_BENCH_KEEP")) {
+        db.reset();
+        return QFile::copy(dir.filePath(QStringLiteral("kq.mdb")), qEnvironmentVariable("TV_BENCH_KEEP")) ? 0 : 1;
+    }
+    const double withHours = sheetSeconds(*db);
+    std::printf("sheet, median of 5: %.3f s without recorded shifts, %.3f s with every day's (%.2f times, aim 1.2)\n",
+                without, withHours, withHours / without);
     // Four entries a person: a whole day, three days over a weekend, a morning, an afternoon.
     std::vector<LeaveEntry> entries;
     int k = 0;
@@ -87,7 +116,7 @@ int main(int argc, char** argv)
     LeaveRegister(*db).add(entries);
     std::printf("leave: %zu entries registered in %.3f s\n", entries.size(), t.elapsed() / 1000.0);
     const double with = sheetSeconds(*db);
-    std::printf("sheet, median of 5: %.3f s without leave, %.3f s with it: %.2f times (aim 1.2)\n", without, with,
-                with / without);
+    std::printf("sheet, median of 5: %.3f s with every day's shift and 2,000 leave entries: %.2f times (aim 1.2)\n",
+                with, with / without);
     return 0;
 }

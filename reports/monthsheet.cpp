@@ -110,15 +110,17 @@ void MonthSheet::addDayTimes(MonthSheet& sheet, Database& db, const std::vector<
                              const QHash<QString, std::vector<size_t>>& rowsOfNumber)
 {
     sheet.m_overtime = OvertimeSettings::read(db);
-    std::map<QString, std::vector<ShiftSlot>> shifts;
+    std::map<QString, ShiftPlan> shifts;
     if (!dayShifts.empty()) {
+        std::map<QString, std::vector<ShiftSlot>> defined;
         for (const auto& r : db.query(QStringLiteral("select bcm, dkc, dksj from dksjszk")).rows) {
             const QString code = r[1].toText().trimmed();
             const qint64 seconds = slotTimeSeconds(r[2].toText());
             bool ok = false;
             const int position = code.section(u'/', 0, 0).toInt(&ok);
-            if (ok && seconds >= 0) shifts[r[0].toText()].push_back({code, position, seconds});
+            if (ok && seconds >= 0) defined[r[0].toText()].push_back({code, position, seconds});
         }
+        for (auto& [name, list] : defined) shifts.emplace(name, planShift(std::move(list)));
         for (std::vector<WindowPunch>& punches : punchesOf)
             std::sort(punches.begin(), punches.end(), [](const WindowPunch& a, const WindowPunch& b) { return a.time < b.time; });
     }
@@ -128,19 +130,40 @@ void MonthSheet::addDayTimes(MonthSheet& sheet, Database& db, const std::vector<
         row.totals[WorkdayOvertime] += double(t.workdayOvertime);
         row.totals[RestDayOvertime] += double(t.restDayOvertime);
     };
+    // The records come an employee at a time, mostly under one shift: the
+    // lookups are kept from one day to the next.
+    const QString* lastYgbh = nullptr;
+    const std::vector<size_t>* rows = nullptr;
+    const std::vector<WindowPunch>* punches = nullptr;
+    const QString* lastShift = nullptr;
+    const ShiftPlan* plan = nullptr;
     for (const DayShift& ds : dayShifts) {
-        const auto rows = rowsOfNumber.constFind(ds.ygbh);
-        if (rows == rowsOfNumber.constEnd()) continue;
+        if (!lastYgbh || ds.ygbh != *lastYgbh) {
+            lastYgbh = &ds.ygbh;
+            const auto found = rowsOfNumber.constFind(ds.ygbh);
+            rows = found == rowsOfNumber.constEnd() ? nullptr : &*found;
+            punches = &punchesOf[ds.ygbh];
+        }
+        if (!rows) continue;
+        if (!lastShift || ds.shift != *lastShift) {
+            lastShift = &ds.shift;
+            const auto found = shifts.find(ds.shift);
+            plan = ds.shift.isEmpty() || found == shifts.end() ? nullptr : &found->second;
+        }
         const int d = int(sheet.m_first.daysTo(ds.day));
         DayTimeInput in;
         in.day = DateTime::fromParts(ds.day.year(), ds.day.month(), ds.day.day());
         in.restDay = sheet.isRestDay(d);
-        const auto shift = shifts.find(ds.shift);
-        if (!ds.shift.isEmpty() && shift != shifts.end()) in.shiftSlots = shift->second;
-        const std::vector<WindowPunch>& all = punchesOf[ds.ygbh];
+        in.shift = plan;
+        const std::vector<WindowPunch>& all = *punches;
         auto from = std::lower_bound(all.begin(), all.end(), ds.windowFrom,
                                      [](const WindowPunch& p, DateTime t) { return p.time < t; });
-        for (; from != all.end() && from->time < ds.windowTo; ++from) in.punches.push_back(*from);
+        auto to = from;
+        bool analysed = false;
+        for (; to != all.end() && to->time < ds.windowTo; ++to) analysed = analysed || to->js != 0;
+        if (!analysed) continue; // its analysis gone another way: nothing to count
+        in.punches = from == to ? nullptr : &*from;
+        in.punchCount = size_t(to - from);
         for (size_t r : *rows) {
             MonthSheetRow& row = sheet.m_rows[r];
             MonthSheetCell& cell = row.days[size_t(d)];
@@ -160,11 +183,14 @@ void MonthSheet::addDayTimes(MonthSheet& sheet, Database& db, const std::vector<
         for (int d = 0; d < int(row.days.size()); ++d) {
             MonthSheetCell& cell = row.days[size_t(d)];
             if (cell.analysed || !sheet.isRestDay(d) || cell.punches.size() < 2) continue;
+            std::vector<WindowPunch> punches;
+            for (const MonthSheetPunch& p : cell.punches)
+                if (p.hasTime) punches.push_back({p.dksj, p.bz, p.js});
+            std::sort(punches.begin(), punches.end(), [](const WindowPunch& a, const WindowPunch& b) { return a.time < b.time; });
             DayTimeInput in;
             in.restDay = true;
-            for (const MonthSheetPunch& p : cell.punches)
-                if (p.hasTime) in.punches.push_back({p.dksj, p.bz, p.js});
-            std::sort(in.punches.begin(), in.punches.end(), [](const WindowPunch& a, const WindowPunch& b) { return a.time < b.time; });
+            in.punches = punches.data();
+            in.punchCount = punches.size();
             add(row, d, computeDayTime(in, sheet.m_overtime));
         }
 }
@@ -200,10 +226,25 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
     // whatever day they are dated, for the windows the days were analysed from.
     const std::vector<DayShift> dayShifts = DayShifts::between(db, sheet.m_first, last);
     QHash<QString, std::vector<WindowPunch>> punchesOf;
+    std::vector<WindowPunch>* lastPunches = nullptr; // records come mostly an employee at a time
+    QString lastYgbh;
     while (st.step()) {
-        if (!dayShifts.empty() && !st.value(3).isNull())
-            punchesOf[st.value(2).toText()].push_back({st.value(3).toDateTime(), trimmedWord(st.value(4)),
-                                                       st.value(5).isNumber() ? st.value(5).toInt() : 0});
+        // Each field read once: the same values feed the day's cell and the windows.
+        const Value t = st.value(3);
+        const QString ygbh = st.value(2).toText();
+        MonthSheetPunch p;
+        p.hasTime = !t.isNull();
+        if (p.hasTime) p.dksj = t.toDateTime();
+        p.bz = trimmedWord(st.value(4));
+        const Value js = st.value(5);
+        p.js = js.isNumber() ? js.toInt() : 0;
+        if (!dayShifts.empty() && p.hasTime) {
+            if (!lastPunches || ygbh != lastYgbh) {
+                lastPunches = &punchesOf[ygbh];
+                lastYgbh = ygbh;
+            }
+            lastPunches->push_back({p.dksj, p.bz, p.js});
+        }
         const QString nyr = st.value(6).toText();
         auto it = dayOfNyr.find(nyr);
         if (it == dayOfNyr.end()) {
@@ -216,20 +257,13 @@ MonthSheet MonthSheet::compute(Database& db, int year, int month, const QString&
             it = dayOfNyr.insert(nyr, index);
         }
         if (*it < 0) continue;
-        const auto key = std::make_tuple(st.value(0).toText(), st.value(1).toText(), st.value(2).toText());
+        const auto key = std::make_tuple(st.value(0).toText(), st.value(1).toText(), ygbh);
         auto r = rowOf.find(key);
         if (r == rowOf.end()) {
             MonthSheetRow row{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::vector<MonthSheetCell>(size_t(days)), {}};
             sheet.m_rows.push_back(std::move(row));
             r = rowOf.emplace(key, sheet.m_rows.size() - 1).first;
         }
-        MonthSheetPunch p;
-        const Value t = st.value(3);
-        p.hasTime = !t.isNull();
-        if (p.hasTime) p.dksj = t.toDateTime();
-        p.bz = trimmedWord(st.value(4));
-        const Value js = st.value(5);
-        p.js = js.isNumber() ? js.toInt() : 0;
         sheet.m_rows[r->second].days[size_t(*it)].punches.push_back(std::move(p));
     }
     // Leave on workdays, on every row of the employee's number; a number on

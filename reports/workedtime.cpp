@@ -22,25 +22,27 @@ std::vector<int> matchSlots(const std::vector<DateTime>& slotTimes, const std::v
 {
     const size_t n = rows.size(), m = slotTimes.size();
     constexpr qint64 Skip = 3 * DateTime::SecondsPerDay;
-    std::vector<std::vector<qint64>> cost(n + 1, std::vector<qint64>(m + 1, 0));
+    // cost[i][j], flat: the least cost of the first i rows against the first j slots.
+    std::vector<qint64> flat((n + 1) * (m + 1), 0);
+    auto cost = [&](size_t i) { return flat.data() + i * (m + 1); };
     for (size_t i = 0; i <= n; ++i)
         for (size_t j = 0; j <= m; ++j) {
             if (i == 0 && j == 0) continue;
             qint64 best = std::numeric_limits<qint64>::max();
             if (i > 0 && j > 0)
-                best = cost[i - 1][j - 1] + std::abs(rows[i - 1]->time.seconds() - slotTimes[j - 1].seconds());
-            if (i > 0) best = std::min(best, cost[i - 1][j] + Skip);
-            if (j > 0) best = std::min(best, cost[i][j - 1] + Skip);
-            cost[i][j] = best;
+                best = cost(i - 1)[j - 1] + std::abs(rows[i - 1]->time.seconds() - slotTimes[j - 1].seconds());
+            if (i > 0) best = std::min(best, cost(i - 1)[j] + Skip);
+            if (j > 0) best = std::min(best, cost(i)[j - 1] + Skip);
+            cost(i)[j] = best;
         }
     std::vector<int> rowOfSlot(m, -1);
     for (size_t i = n, j = m; i > 0 && j > 0;) {
-        const qint64 matched = cost[i - 1][j - 1] + std::abs(rows[i - 1]->time.seconds() - slotTimes[j - 1].seconds());
-        if (cost[i][j] == matched) {
+        const qint64 matched = cost(i - 1)[j - 1] + std::abs(rows[i - 1]->time.seconds() - slotTimes[j - 1].seconds());
+        if (cost(i)[j] == matched) {
             rowOfSlot[j - 1] = int(i - 1);
             --i;
             --j;
-        } else if (cost[i][j] == cost[i - 1][j] + Skip) --i;
+        } else if (cost(i)[j] == cost(i - 1)[j] + Skip) --i;
         else --j;
     }
     return rowOfSlot;
@@ -63,47 +65,68 @@ qint64 slotTimeSeconds(const QString& text)
     return s;
 }
 
+ShiftPlan planShift(std::vector<ShiftSlot> defined)
+{
+    ShiftPlan plan;
+    // The codes the analysis's walk evaluates; others it passes over.
+    static const QStringList walkedCodes{QStringLiteral("1/1"), QStringLiteral("1/2"), QStringLiteral("2/2"),
+                                         QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4"),
+                                         QStringLiteral("4/4")};
+    for (ShiftSlot& s : defined)
+        if (walkedCodes.contains(s.code)) plan.walked.push_back(std::move(s));
+    std::stable_sort(plan.walked.begin(), plan.walked.end(),
+                     [](const ShiftSlot& a, const ShiftSlot& b) { return a.position < b.position; });
+    auto index = [&](const char* code) {
+        for (size_t k = 0; k < plan.walked.size(); ++k)
+            if (plan.walked[k].code == QLatin1String(code)) return int(k);
+        return -1;
+    };
+    for (const auto& [on, off] : {std::pair{"1/4", "2/4"}, {"3/4", "4/4"}, {"1/2", "2/2"}})
+        if (index(on) >= 0 && index(off) >= 0) plan.pairs.emplace_back(index(on), index(off));
+    plan.overnight = index("2/2");
+    plan.endsOffDuty = !plan.walked.empty() && plan.walked.back().position % 2 == 0;
+    return plan;
+}
+
 DayTime computeDayTime(const DayTimeInput& in, const OvertimeSettings& settings)
 {
     DayTime out;
-    std::vector<DateTime> punchTimes;
-    for (const WindowPunch& p : in.punches)
-        if (p.bz != Missed) punchTimes.push_back(p.time);
+    const WindowPunch* first = nullptr;
+    const WindowPunch* last = nullptr;
+    for (size_t i = 0; i < in.punchCount; ++i)
+        if (in.punches[i].bz != Missed) {
+            if (!first) first = &in.punches[i];
+            last = &in.punches[i];
+        }
     if (in.restDay) {
-        if (punchTimes.size() >= 2)
-            out.restDayOvertime = settings.counted(minuteOf(punchTimes.back()) - minuteOf(punchTimes.front()));
+        if (first && first != last) out.restDayOvertime = settings.counted(minuteOf(last->time) - minuteOf(first->time));
         return out;
     }
-    if (in.shiftSlots.empty()) return out;
+    if (!in.shift || in.shift->walked.empty()) return out;
+    const ShiftPlan& plan = *in.shift;
 
-    std::vector<ShiftSlot> shiftSlots = in.shiftSlots;
-    std::stable_sort(shiftSlots.begin(), shiftSlots.end(), [](const ShiftSlot& a, const ShiftSlot& b) { return a.position < b.position; });
     std::vector<DateTime> times;
-    for (const ShiftSlot& s : shiftSlots) times.push_back(in.day.addSeconds(s.seconds));
+    times.reserve(plan.walked.size());
+    for (const ShiftSlot& s : plan.walked) times.push_back(in.day.addSeconds(s.seconds));
     // The night shift's off-duty slot, as the analysis has it: the next day's
     // when it comes less than three hours after the on-duty slot.
-    for (size_t k = 1; k < shiftSlots.size(); ++k)
-        if (shiftSlots[k].code == QLatin1String("2/2") && times[0].addHours(3) > times[k]) times[k] = times[k].addDays(1);
+    if (plan.overnight > 0 && times[0].addHours(3) > times[size_t(plan.overnight)])
+        times[size_t(plan.overnight)] = times[size_t(plan.overnight)].addDays(1);
 
     std::vector<const WindowPunch*> rows;
-    for (const WindowPunch& p : in.punches)
-        if (answersASlot(p)) rows.push_back(&p);
+    rows.reserve(in.punchCount);
+    for (size_t i = 0; i < in.punchCount; ++i)
+        if (answersASlot(in.punches[i])) rows.push_back(&in.punches[i]);
     const std::vector<int> rowOf = matchSlots(times, rows);
-    auto slotIndex = [&](const char* code) {
-        for (size_t k = 0; k < shiftSlots.size(); ++k)
-            if (shiftSlots[k].code == QLatin1String(code)) return int(k);
-        return -1;
-    };
     // A real punch at slot k: its minute, a make-up punch's at the slot time.
     auto punchMinute = [&](int k, qint64& minute) {
-        if (k < 0 || rowOf[size_t(k)] < 0) return false;
+        if (rowOf[size_t(k)] < 0) return false;
         const WindowPunch& p = *rows[size_t(rowOf[size_t(k)])];
         if (p.bz == Missed) return false;
         minute = minuteOf(p.bz == Makeup ? times[size_t(k)] : p.time);
         return true;
     };
-    for (const auto& [on, off] : {std::pair{"1/4", "2/4"}, {"3/4", "4/4"}, {"1/2", "2/2"}}) {
-        const int a = slotIndex(on), b = slotIndex(off);
+    for (const auto& [a, b] : plan.pairs) {
         qint64 arrived = 0, left = 0;
         if (!punchMinute(a, arrived) || !punchMinute(b, left)) continue;
         const qint64 start = std::max(arrived, minuteOf(times[size_t(a)]));
@@ -112,7 +135,7 @@ DayTime computeDayTime(const DayTimeInput& in, const OvertimeSettings& settings)
     }
 
     // Overtime runs from the last slot when it is an off-duty one.
-    if (!in.afternoonOff && shiftSlots.back().position % 2 == 0 && !punchTimes.empty())
-        out.workdayOvertime = settings.counted(minuteOf(punchTimes.back()) - minuteOf(times.back()));
+    if (!in.afternoonOff && plan.endsOffDuty && last)
+        out.workdayOvertime = settings.counted(minuteOf(last->time) - minuteOf(times.back()));
     return out;
 }

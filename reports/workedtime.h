@@ -2,6 +2,7 @@
 #include "session/overtimesettings.h"
 #include "store/datetime.h"
 #include <QString>
+#include <array>
 #include <vector>
 
 // One slot of a shift as dksjszk defines it: its code "n/m" and time of day.
@@ -10,6 +11,16 @@ struct ShiftSlot {
     int position = 0; // n of "n/m"
     qint64 seconds = 0;
 };
+
+// A shift's slots the way worked time reads them, made once a sheet: the
+// slots the analysis walks, by position, and which of them pair up.
+struct ShiftPlan {
+    std::vector<ShiftSlot> walked;
+    std::vector<std::pair<int, int>> pairs; // on-duty and off-duty slot, by index in walked
+    int overnight = -1;                     // the "2/2" slot, which may fall on the next day
+    bool endsOffDuty = false;               // overtime runs from the last slot
+};
+ShiftPlan planShift(std::vector<ShiftSlot> defined);
 
 // One record of the day's window as the analysis left it.
 struct WindowPunch {
@@ -26,18 +37,20 @@ struct DayTime {
 };
 
 // Worked time and overtime of one analysed day. Times count in whole minutes
-// (seconds dropped). shiftSlots: the chosen shift's (empty: none); punches: the
-// window the day was analysed from, by time. Worked time on a workday: each
-// on-duty/off-duty pair whose two shiftSlots got a real punch (a make-up punch at
-// its slot time) counts from the later of the on-duty punch and its slot to
-// the earlier of the off-duty punch and its slot. Workday overtime: from the
-// last off-duty slot to the day's last punch. Rest-day overtime: from the
-// first punch to the last. Overtime counts from the threshold, rounded down
-// to the unit; a day off in the afternoon (or whole) has no workday overtime.
+// (seconds dropped). shift: the chosen shift's plan (null: none); punches:
+// the window the day was analysed from, by time. Worked time on a workday:
+// each on-duty/off-duty pair whose two slots got a real punch (a make-up
+// punch at its slot time) counts from the later of the on-duty punch and its
+// slot to the earlier of the off-duty punch and its slot. Workday overtime:
+// from the last off-duty slot to the day's last punch. Rest-day overtime:
+// from the first punch to the last. Overtime counts from the threshold,
+// rounded down to the unit; a day off in the afternoon (or whole) has no
+// workday overtime.
 struct DayTimeInput {
     DateTime day;
-    std::vector<ShiftSlot> shiftSlots;
-    std::vector<WindowPunch> punches;
+    const ShiftPlan* shift = nullptr;
+    const WindowPunch* punches = nullptr;
+    size_t punchCount = 0;
     bool restDay = false;
     bool afternoonOff = false;
 };

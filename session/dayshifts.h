@@ -2,6 +2,7 @@
 #include "store/datetime.h"
 #include <QDate>
 #include <QString>
+#include <map>
 #include <vector>
 
 class Database;
@@ -10,6 +11,8 @@ class Database;
 // day was analysed from: what worked hours and overtime are computed from.
 // Written by the analysis, removed with the analysis it records (the day's or
 // the employee's cancel); the table is made by the first run that needs it.
+// One row an employee and month holds its days, so that a run adds a row or
+// two, not one a day: the cipher encrypts every page a commit touches.
 struct DayShift {
     QString ygbh;
     QDate day;
@@ -22,6 +25,10 @@ bool hasTable(Database& db);
 void ensureTable(Database& db);
 // The records of the days from..to (all employees).
 std::vector<DayShift> between(Database& db, const QDate& from, const QDate& to);
+// Adds or replaces one employee's days, in as many rows as months they touch.
+void put(Database& db, const QString& ygbh, const std::vector<DayShift>& days);
 void removeDay(Database& db, const QString& ygbh, const QDate& day);
 void removeEmployee(Database& db, const QString& ygbh);
+// With the punch records they were analysed from (emptied, moved out).
+void removeAll(Database& db);
 } // namespace DayShifts

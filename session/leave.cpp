@@ -71,9 +71,12 @@ std::optional<LeaveHalf> LeaveBook::halfFromKey(const QString& key)
 
 bool LeaveBook::hasTable(Database& db)
 {
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=:t"),
-                     {{":t", QString::fromLatin1(Table)}})
-               .toInt() > 0;
+    // Asked for every employee an analysis runs: prepared once.
+    Statement& st = db.cached(QStringLiteral("select 1 from sqlite_master where type='table' and name='leaveentry'"));
+    st.restart();
+    const bool there = st.step();
+    st.restart();
+    return there;
 }
 
 void LeaveBook::ensureTable(Database& db)

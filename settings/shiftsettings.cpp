@@ -1,4 +1,5 @@
 #include "settings/shiftsettings.h"
+#include "session/dayshifts.h"
 #include "session/session.h"
 #include "settings/slotrules.h"
 #include "store/backup.h"
@@ -85,6 +86,7 @@ QString ShiftSettings::emptyAttendanceTables()
     m_session.execCommand(QStringLiteral("delete from kqk"));
     m_session.execCommand(QStringLiteral("delete from kqkend"));
     m_session.execCommand(QStringLiteral("delete from kqkday"));
+    DayShifts::removeAll(db);
     tx.commit();
     m_session.closeLists();
     return backup;

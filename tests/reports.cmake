@@ -25,5 +25,5 @@ tv_gtest(test_cli_sheet SOURCES reports/test_cli_sheet.cpp reports/xlsxreader.h 
 add_dependencies(test_cli_sheet tallyvane-cli)
 tv_qtest(test_monthsheetwindow SOURCES reports/test_monthsheetwindow.cpp ${TV_SHEET_FIXTURE} ${TV_REPORT_FIXTURE}
          ${TV_PDF_TOOLS})
-tv_gtest(test_workedtime SOURCES reports/test_workedtime.cpp LIBS tv_analysis tv_review tv_reports)
+tv_gtest(test_workedtime SOURCES reports/test_workedtime.cpp LIBS tv_analysis tv_review tv_reports tv_archive)
 add_dependencies(test_workedtime tallyvane-cli)

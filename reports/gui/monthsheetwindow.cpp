@@ -83,20 +83,21 @@ MonthSheetWindow::MonthSheetWindow(Session& session, QWidget* parent)
         connect(box, &QCheckBox::toggled, this, [this] { if (!m_filling) saveWorkWeek(); });
     }
     top->addSpacing(16);
+    auto minutesBox = [this, top](const char* name, int min, int max, const QString& suffix, const QString& tip) {
+        auto* box = new QSpinBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setRange(min, max);
+        box->setSuffix(suffix);
+        box->setToolTip(tip);
+        top->addWidget(box);
+        return box;
+    };
     top->addWidget(new QLabel(QStringLiteral("加班满："), this));
-    m_overtimeThreshold = new QSpinBox(this);
-    m_overtimeThreshold->setObjectName(QStringLiteral("overtimeThreshold"));
-    m_overtimeThreshold->setRange(0, OvertimeSettings::MaxThreshold);
-    m_overtimeThreshold->setSuffix(QStringLiteral(" 分起算"));
-    m_overtimeThreshold->setToolTip(QStringLiteral("一天的加班不足这些分钟不计"));
-    top->addWidget(m_overtimeThreshold);
+    m_overtimeThreshold = minutesBox("overtimeThreshold", 0, OvertimeSettings::MaxThreshold, QStringLiteral(" 分起算"),
+                                     QStringLiteral("一天的加班不足这些分钟不计"));
     top->addWidget(new QLabel(QStringLiteral("按"), this));
-    m_overtimeUnit = new QSpinBox(this);
-    m_overtimeUnit->setObjectName(QStringLiteral("overtimeUnit"));
-    m_overtimeUnit->setRange(1, OvertimeSettings::MaxUnit);
-    m_overtimeUnit->setSuffix(QStringLiteral(" 分取整"));
-    m_overtimeUnit->setToolTip(QStringLiteral("加班向下取整到这些分钟的整数倍；1 为按实际分钟"));
-    top->addWidget(m_overtimeUnit);
+    m_overtimeUnit = minutesBox("overtimeUnit", 1, OvertimeSettings::MaxUnit, QStringLiteral(" 分取整"),
+                                QStringLiteral("加班向下取整到这些分钟的整数倍；1 为按实际分钟"));
     for (QSpinBox* box : {m_overtimeThreshold, m_overtimeUnit}) {
         box->setKeyboardTracking(false); // typing 120 stores 120, not 1 and 12 first
         connect(box, &QSpinBox::valueChanged, this, [this] { if (!m_filling) saveOvertime(); });

@@ -39,7 +39,7 @@ QStringList describe(const std::vector<PlannedWrite>& writes)
 {
     QStringList out;
     for (const PlannedWrite& w : writes)
-        if (w.dayShift) out << QStringLiteral("= %1 %2 from %3").arg(w.day, w.shift.isNull() ? QStringLiteral("none") : w.shift.toText(), w.windowFrom.toIso());
+        if (w.dayShift) out << QStringLiteral("= %1 %2 from %3").arg(w.day.toIso().left(10), w.shift.isNull() ? QStringLiteral("none") : w.shift.toText(), w.windowFrom.toIso());
         else out << QString(w.insert ? "+" : "") + w.row.time.toIso() + u' ' + w.row.bz.toText() + u' ' + w.row.js.toStorageText();
     return out;
 }

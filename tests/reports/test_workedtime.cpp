@@ -1,6 +1,7 @@
 // Worked hours and overtime: one day's figures from its shift and window, and
 // the month's totals from what the analysis recorded.
 #include "analysis/enginefixture.h"
+#include "archive/moveout.h"
 #include "reports/monthsheet.h"
 #include "reports/workedtime.h"
 #include "review/corrections.h"
@@ -72,8 +73,12 @@ TEST(WorkedTime, OneDaysWorkedTimeAndOvertime)
     for (const Case& c : cases) {
         DayTimeInput in;
         in.day = *DateTime::fromIso(QString::fromLatin1(c.punches.front().first).left(10) + QStringLiteral(" 00:00:00"));
-        in.shiftSlots = c.shiftSlots;
-        for (const auto& [time, bz] : c.punches) in.punches.push_back({*DateTime::fromIso(QString::fromLatin1(time)), QString::fromUtf8(bz), 1});
+        const ShiftPlan plan = planShift(c.shiftSlots);
+        if (!c.shiftSlots.empty()) in.shift = &plan;
+        std::vector<WindowPunch> punches;
+        for (const auto& [time, bz] : c.punches) punches.push_back({*DateTime::fromIso(QString::fromLatin1(time)), QString::fromUtf8(bz), 1});
+        in.punches = punches.data();
+        in.punchCount = punches.size();
         in.restDay = c.restDay;
         in.afternoonOff = c.afternoonOff;
         OvertimeSettings settings;
@@ -126,6 +131,12 @@ TEST_F(EngineTest, TheSheetSumsTheAnalysedDaysAndACancelClearsADay)
     Corrections(db()).cancelRow(t); // a single row leaves the shift
     EXPECT_EQ(DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30)).size(), 2u);
     Corrections(db()).cancelPerson(t);
+    EXPECT_TRUE(DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30)).empty());
+
+    // Moved out with the records they were analysed from.
+    analyse();
+    EXPECT_EQ(DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30)).size(), 3u);
+    Archive::moveOutRecords(db());
     EXPECT_TRUE(DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30)).empty());
 }
 
