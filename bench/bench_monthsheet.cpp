@@ -116,7 +116,8 @@ int main(int argc, char** argv)
     LeaveRegister(*db).add(entries);
     std::printf("leave: %zu entries registered in %.3f s\n", entries.size(), t.elapsed() / 1000.0);
     const double with = sheetSeconds(*db);
-    std::printf("sheet, median of 5: %.3f s with every day's shift and 2,000 leave entries: %.2f times (aim 1.2)\n",
-                with, with / without);
+    std::printf("sheet, median of 5: %.3f s with every day's shift and 2,000 leave entries: %.2f times the same "
+                "without leave (aim 1.2)\n",
+                with, with / withHours);
     return 0;
 }

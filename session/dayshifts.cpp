@@ -2,13 +2,13 @@
 #include "store/database.h"
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 // A month's text: a line a day, "day<TAB>from<TAB>to<TAB>shift", the window's
 // ends in seconds from the day's start, the shift with \, tab and line breaks
 // escaped (empty: none).
-using MonthDays = std::map<int, DayShift>;
 
 void appendEscaped(QString& out, const QString& s)
 {
@@ -44,31 +44,45 @@ QString monthKey(const QDate& d)
     return QString::number(d.year()) + (d.month() < 10 ? QStringLiteral("-0") : QStringLiteral("-")) + QString::number(d.month());
 }
 
+// One line of a month's text: the day, and its record unless it was removed.
+struct DayLine {
+    int day;
+    std::optional<DayShift> shift;
+};
+
 // Read for every employee a sheet shows: one pass over the text, no splits.
-MonthDays parse(const QString& ygbh, const QString& month, const QString& text)
+// A line holding only its day number removes that day's record.
+std::vector<DayLine> parse(const QString& ygbh, const QString& month, const QString& text)
 {
-    MonthDays out;
+    std::vector<DayLine> out;
     const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
     if (!first.isValid()) return out;
     const DateTime firstStart = startOf(first);
     const QChar* p = text.constData();
     const QChar* const end = p + text.size();
-    auto number = [&](qint64& v) {
-        bool negative = p != end && *p == u'-';
+    // A number and what ends it: a tab (more follows) or the line's end.
+    auto number = [&](qint64& v, const QChar* lineEnd, bool& more) {
+        const bool negative = p != lineEnd && *p == u'-';
         if (negative) ++p;
         const QChar* from = p;
         v = 0;
-        while (p != end && p->unicode() >= u'0' && p->unicode() <= u'9') v = v * 10 + (p++->unicode() - u'0');
+        while (p != lineEnd && p->unicode() >= u'0' && p->unicode() <= u'9') v = v * 10 + (p++->unicode() - u'0');
         if (negative) v = -v;
-        return p != from && p != end && *p++ == u'\t';
+        more = p != lineEnd && *p == u'\t';
+        if (more) ++p;
+        return p != from && (more || p == lineEnd);
     };
     while (p != end) {
         const QChar* lineEnd = std::find(p, end, QChar(u'\n'));
         qint64 day = 0, from = 0, to = 0;
-        if (number(day) && number(from) && number(to) && day >= 1 && day <= first.daysInMonth() && p <= lineEnd) {
-            const DateTime start = firstStart.addDays(day - 1);
-            out[int(day)] = {ygbh, first.addDays(day - 1), unescaped(QString(p, lineEnd - p)), start.addSeconds(from),
-                             start.addSeconds(to)};
+        bool more = false;
+        if (number(day, lineEnd, more) && day >= 1 && day <= first.daysInMonth()) {
+            if (!more) out.push_back({int(day), std::nullopt});
+            else if (number(from, lineEnd, more) && more && number(to, lineEnd, more) && more) {
+                const DateTime start = firstStart.addDays(day - 1);
+                out.push_back({int(day), DayShift{ygbh, first.addDays(day - 1), unescaped(QString(p, lineEnd - p)),
+                                                  start.addSeconds(from), start.addSeconds(to)}});
+            }
         }
         p = lineEnd == end ? end : lineEnd + 1;
     }
@@ -76,13 +90,14 @@ MonthDays parse(const QString& ygbh, const QString& month, const QString& text)
 }
 
 // Written for every employee a run analyses: plain appends, no arg().
-QString format(const MonthDays& days)
+QString format(const std::vector<const DayShift*>& days)
 {
     QString out;
     out.reserve(int(days.size()) * 24);
-    for (const auto& [day, s] : days) {
+    for (const DayShift* d : days) {
+        const DayShift& s = *d;
         const qint64 start = startOf(s.day).seconds();
-        out += QString::number(day);
+        out += QString::number(s.day.day());
         out += u'\t';
         out += QString::number(s.windowFrom.seconds() - start);
         out += u'\t';
@@ -94,34 +109,14 @@ QString format(const MonthDays& days)
     return out;
 }
 
-MonthDays readMonth(Database& db, const QString& ygbh, const QString& month, bool* found = nullptr)
+void append(Database& db, const QString& ygbh, const QString& month, const QString& text)
 {
-    Statement& st = db.cached(QStringLiteral("select days from dayshift where ygbh=? and month=?"));
-    st.restart();
-    st.bind(1, Value(ygbh));
-    st.bind(2, Value(month));
-    const bool there = st.step();
-    if (found) *found = there;
-    const QString text = there ? st.value(0).toText() : QString();
-    st.restart(); // no reader left open on the table about to be written
-    return parse(ygbh, month, text);
-}
-
-// exists: whether the month has a row already. "or fail": a replace would
-// need a statement journal, whose every page the cipher encrypts.
-void writeMonth(Database& db, const QString& ygbh, const QString& month, const MonthDays& days, bool exists)
-{
-    if (days.empty()) {
-        db.exec(QStringLiteral("delete from dayshift where ygbh=:y and month=:m"), {{":y", ygbh}, {":m", month}});
-        return;
-    }
-    Statement& st = exists ? db.cached(QStringLiteral("update or fail dayshift set days=?1 where ygbh=?2 and month=?3"))
-                           : db.cached(QStringLiteral("insert or fail into dayshift (days, ygbh, month) values (?1,?2,?3)"));
-    st.restart();
-    st.bind(1, Value(format(days)));
-    st.bind(2, Value(ygbh));
-    st.bind(3, Value(month));
-    st.step();
+    Statement& ins = db.cached(QStringLiteral("insert into dayshift (ygbh, month, days) values (?,?,?)"));
+    ins.restart();
+    ins.bind(1, Value(ygbh));
+    ins.bind(2, Value(month));
+    ins.bind(3, Value(text));
+    ins.step();
 }
 
 } // namespace
@@ -138,23 +133,32 @@ bool DayShifts::hasTable(Database& db)
 
 void DayShifts::ensureTable(Database& db)
 {
-    // A rowid table appended to, with its key in an index: a keyed table
-    // without a rowid takes its rows in the middle and splits its pages,
-    // which costs each run's commit more.
+    // Appended to, never changed in place, and without an index: a run's
+    // commit then touches the table's last page and no other. A later line
+    // for a day overrides an earlier one; the readers go in rowid order.
     db.exec(QStringLiteral("create table if not exists dayshift (ygbh varchar(50) not null, month varchar(7) not null, "
                            "days text not null)"));
-    db.exec(QStringLiteral("create unique index if not exists dayshift_key on dayshift (ygbh, month)"));
 }
 
 std::vector<DayShift> DayShifts::between(Database& db, const QDate& from, const QDate& to)
 {
     std::vector<DayShift> out;
     if (!hasTable(db)) return out;
-    Statement st(db, QStringLiteral("select ygbh, month, days from dayshift where month>=:a and month<=:b"));
+    std::map<std::pair<QString, QDate>, DayShift> latest;
+    Statement st(db, QStringLiteral("select ygbh, month, days from dayshift where month>=:a and month<=:b order by rowid"));
     st.bind({{":a", monthKey(from)}, {":b", monthKey(to)}});
-    while (st.step())
-        for (auto& [day, s] : parse(st.value(0).toText(), st.value(1).toText(), st.value(2).toText()))
-            if (s.day >= from && s.day <= to) out.push_back(std::move(s));
+    while (st.step()) {
+        const QString ygbh = st.value(0).toText(), month = st.value(1).toText();
+        const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+        for (DayLine& line : parse(ygbh, month, st.value(2).toText())) {
+            const std::pair<QString, QDate> key{ygbh, first.addDays(line.day - 1)};
+            if (line.shift) latest.insert_or_assign(key, std::move(*line.shift));
+            else latest.erase(key);
+        }
+    }
+    // By employee and day: what the sheet walks.
+    for (auto& [key, s] : latest)
+        if (s.day >= from && s.day <= to) out.push_back(std::move(s));
     return out;
 }
 
@@ -164,20 +168,12 @@ void DayShifts::put(Database& db, const QString& ygbh, const std::vector<DayShif
     if (!hasTable(db)) ensureTable(db);
     std::map<int, std::vector<const DayShift*>> byMonth; // year * 12 + month - 1
     for (const DayShift& d : days) byMonth[d.day.year() * 12 + d.day.month() - 1].push_back(&d);
-    for (const auto& [index, list] : byMonth) {
-        const QString month = monthKey(list.front()->day);
-        bool exists = false;
-        MonthDays stored = readMonth(db, ygbh, month, &exists);
-        for (const DayShift* d : list) stored[d->day.day()] = *d;
-        writeMonth(db, ygbh, month, stored, exists);
-    }
+    for (const auto& [index, list] : byMonth) append(db, ygbh, monthKey(list.front()->day), format(list));
 }
 
 void DayShifts::removeDay(Database& db, const QString& ygbh, const QDate& day)
 {
-    if (!hasTable(db)) return;
-    MonthDays stored = readMonth(db, ygbh, monthKey(day));
-    if (stored.erase(day.day())) writeMonth(db, ygbh, monthKey(day), stored, true);
+    if (hasTable(db)) append(db, ygbh, monthKey(day), QString::number(day.day()) + u'\n');
 }
 
 void DayShifts::removeEmployee(Database& db, const QString& ygbh)

@@ -128,8 +128,14 @@ TEST_F(EngineTest, TheSheetSumsTheAnalysedDaysAndACancelClearsADay)
     EXPECT_EQ(DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30)).size(), 2u);
     EXPECT_EQ(totals(), (std::vector<double>{480, 0, 285}));
     t.day = QStringLiteral("2010-11-01");
+    t.row = db().scalar("select min(id) from kqk where nyr='2010-11-01'").toInt();
     Corrections(db()).cancelRow(t); // a single row leaves the shift
     EXPECT_EQ(DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30)).size(), 2u);
+    analyse(); // the day again, and the 2nd: each once, the latest record read
+    const std::vector<DayShift> again = DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30));
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[0].day, QDate(2010, 11, 1));
+    EXPECT_EQ(again[1].day, QDate(2010, 11, 2));
     Corrections(db()).cancelPerson(t);
     EXPECT_TRUE(DayShifts::between(db(), QDate(2010, 11, 1), QDate(2010, 11, 30)).empty());
 
