@@ -6,10 +6,9 @@
 
 namespace {
 
-// A month's text: a line a day, "day<TAB>from<TAB>to<TAB>shift", the window's
+// A row's text: a line a day, "day<TAB>from<TAB>to<TAB>shift", the window's
 // ends in seconds from the day's start, the shift with \, tab and line breaks
-// escaped (empty: none).
-
+// escaped (empty: none); a line of the day alone removes the day's record.
 void appendEscaped(QString& out, const QString& s)
 {
     for (QChar c : s) {
