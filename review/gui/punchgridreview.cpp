@@ -20,6 +20,9 @@ PunchGridReview::PunchGridReview(MainWindow& window) : QObject(&window), m_windo
     checkTypedTimes();
     fillMenu();
     connect(window.punchGrid(), &GridView::cellClicked, this, &PunchGridReview::punchCellClicked);
+    // The leave note tells of the clicked day: another employee's list is not about it.
+    connect(&window.session().employeeList(), &DataSet::afterScroll, window.leaveNote(), &QWidget::hide);
+    connect(&window.session().employeeList(), &DataSet::closed, window.leaveNote(), &QWidget::hide);
     connect(window.deleteEmployeeAction(), &QAction::triggered, this, &PunchGridReview::deleteEmployeeClick);
 }
 

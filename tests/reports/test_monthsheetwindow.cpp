@@ -175,6 +175,9 @@ private slots:
         emit m_main->punchGrid()->cellClicked(m_main->punchGrid()->currentIndex().row(), 3);
         QVERIFY(m_main->leaveNote()->isVisible());
         QVERIFY2(m_main->leaveNote()->text().contains(QStringLiteral("2010-11-02 请假：病假")), qPrintable(m_main->leaveNote()->text()));
+        // Another employee chosen: the note was about the day clicked before.
+        emit m_w->dayView()->doubleClicked(m_w->model()->index(2, MonthSheetModel::FirstDayColumn + 1));
+        QVERIFY(!m_main->leaveNote()->isVisible());
 
         QTimer::singleShot(0, this, [&] {
             auto* d = qobject_cast<LeaveListDialog*>(QApplication::activeModalWidget());
