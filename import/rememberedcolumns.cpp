@@ -27,8 +27,7 @@ QStringList titlesOf(const QString& key)
 std::vector<RememberedColumns> RememberedColumnsStore::load(Database& db)
 {
     std::vector<RememberedColumns> out;
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:t"), {{":t", Table}}).toInt() == 0)
-        return out;
+    if (!db.hasTable(Table)) return out;
     for (const auto& row : db.query(QStringLiteral("SELECT titles, roles FROM %1 ORDER BY rowid").arg(Table)).rows) {
         RememberedColumns r;
         r.titles = titlesOf(row[0].toText());

@@ -8,11 +8,7 @@ namespace {
 
 const QString WorkWeekName = QStringLiteral("workweek");
 
-bool hasCalendarTable(Database& db)
-{
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name='workcalendar'"))
-               .toInt() > 0;
-}
+bool hasCalendarTable(Database& db) { return db.hasTable(QStringLiteral("workcalendar")); }
 
 void ensureCalendarTable(Database& db)
 {

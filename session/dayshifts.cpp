@@ -120,15 +120,7 @@ void append(Database& db, const QString& ygbh, const QString& month, const QStri
 
 } // namespace
 
-bool DayShifts::hasTable(Database& db)
-{
-    // Asked for every employee an analysis runs: prepared once.
-    Statement& st = db.cached(QStringLiteral("select 1 from sqlite_master where type='table' and name='dayshift'"));
-    st.restart();
-    const bool there = st.step();
-    st.restart();
-    return there;
-}
+bool DayShifts::hasTable(Database& db) { return db.hasTable(QStringLiteral("dayshift")); }
 
 void DayShifts::ensureTable(Database& db)
 {

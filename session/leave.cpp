@@ -69,15 +69,7 @@ std::optional<LeaveHalf> LeaveBook::halfFromKey(const QString& key)
     return std::nullopt;
 }
 
-bool LeaveBook::hasTable(Database& db)
-{
-    // Asked for every employee an analysis runs: prepared once.
-    Statement& st = db.cached(QStringLiteral("select 1 from sqlite_master where type='table' and name='leaveentry'"));
-    st.restart();
-    const bool there = st.step();
-    st.restart();
-    return there;
-}
+bool LeaveBook::hasTable(Database& db) { return db.hasTable(QStringLiteral("leaveentry")); }
 
 void LeaveBook::ensureTable(Database& db)
 {
@@ -131,11 +123,10 @@ std::vector<LeaveEntry> LeaveBook::halfDays(Database& db, const QString& ygbh)
 
 std::pair<QString, QString> LeaveBook::latestNames(Database& db, const QString& ygbh)
 {
-    for (const char* table : {"kqk", "kqkend"}) {
-        const QueryResult r = db.query(
-            QStringLiteral("select bm, xm from %1 where ygbh=:y order by dksj desc limit 1").arg(QLatin1String(table)),
-            {{":y", ygbh}});
-        if (!r.rows.empty()) return {r.rows.front()[0].toText(), r.rows.front()[1].toText()};
-    }
-    return {};
+    // The import's rule: the latest record of the number, the archive's included.
+    const QueryResult r = db.query(QStringLiteral("select bm, xm from (select bm, xm, dksj from kqk where ygbh=:y union all "
+                                                  "select bm, xm, dksj from kqkend where ygbh=:y) order by dksj desc limit 1"),
+                                   {{":y", ygbh}});
+    if (r.rows.empty()) return {};
+    return {r.rows.front()[0].toText(), r.rows.front()[1].toText()};
 }

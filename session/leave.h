@@ -49,7 +49,7 @@ void ensureTable(Database& db);
 // when ygbh is not empty; by employee number, first day and id.
 std::vector<LeaveEntry> entries(Database& db, const QDate& from = {}, const QDate& to = {}, const QString& ygbh = {});
 std::optional<LeaveEntry> find(Database& db, qint64 id);
-// The bm and xm of a number's latest record in kqk, else in the archive.
+// The bm and xm of a number's latest record, in kqk or the archive.
 std::pair<QString, QString> latestNames(Database& db, const QString& ygbh);
 // The half-day entries of one employee, for the analysis.
 std::vector<LeaveEntry> halfDays(Database& db, const QString& ygbh);

@@ -369,3 +369,13 @@ void Database::rollback()
         runCached(QStringLiteral("RELEASE tv_%1").arg(m_depth));
     }
 }
+
+bool Database::hasTable(const QString& name)
+{
+    Statement& st = cached(QStringLiteral("select 1 from sqlite_master where type='table' and name=?"));
+    st.restart();
+    st.bind(1, Value(name));
+    const bool there = st.step();
+    st.restart(); // no reader left open on the schema
+    return there;
+}

@@ -62,6 +62,9 @@ public:
     static QString readOnlyMessage(const QString& path);
     // A prepared statement kept for reuse, reset and unbound; for hot loops.
     Statement& cached(const QString& sql);
+    // Whether the file has a table of that name: the tables made on first use
+    // (leave, day shifts, the calendar, remembered columns) ask per run.
+    bool hasTable(const QString& name);
 
     // Savepoint-based, nestable; the outermost takes the write lock at once.
     void beginTransaction();

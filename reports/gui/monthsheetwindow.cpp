@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -230,6 +231,12 @@ void MonthSheetWindow::recompute()
         const QString dept = m_department->currentIndex() > 0 ? m_department->currentText() : QString();
         // 500 people by 31 days take well under a second: no worker needed.
         m_model->setSheet(MonthSheet::compute(m_session.db(), m.year(), m.month(), dept));
+        // The boxes show what the sheet was counted with, even when another
+        // program changed it meanwhile.
+        const bool filling = std::exchange(m_filling, true);
+        m_overtimeThreshold->setValue(m_model->sheet().overtime().thresholdMinutes);
+        m_overtimeUnit->setValue(m_model->sheet().overtime().unitMinutes);
+        m_filling = filling;
     });
 }
 

@@ -206,6 +206,11 @@ private slots:
         QCOMPARE(m_w->model()->sheet().overtime().unitMinutes, 15);
         m_w->overtimeThresholdBox()->setValue(601); // clamped by the box
         QCOMPARE(OvertimeSettings::read(m_session->db()).thresholdMinutes, 600);
+        // Changed by another program: the next sheet made shows it in the boxes.
+        OvertimeSettings::store(m_session->db(), {45, 5});
+        m_w->recompute();
+        QCOMPARE(m_w->overtimeThresholdBox()->value(), 45);
+        QCOMPARE(m_w->overtimeUnitBox()->value(), 5);
         WindowFixture::keepScreenshot(m_w, QStringLiteral("monthsheet-overtime"));
     }
 
